@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test.
+# Installs the dependencies, builds everything and runs every test: once with the
+# desktop window (Qt), once with the sanitizers and without the desktop window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DWITH_GUI=ON >/dev/null
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+jobs=${JOBS:-$(nproc)}
 
-# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan,
-# no desktop window): any finding fails the run.
+cmake -S . -B build -G Ninja -DWITH_GUI=ON >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer and without
+# the desktop window (build-asan): any finding fails the run, and the program built there
+# must not link Qt.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_SANITIZERS=ON \
   -DWITH_GUI=OFF -DWITH_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan
+cmake --build build-asan -j "$jobs"
+if ldd build-asan/program/Veltra吉林快3平刷和值大小 | grep -q libQt6; then
+    echo "the build without the desktop window links Qt" >&2
+    exit 1
+fi
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
