@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/loading_window.h"
@@ -34,6 +35,14 @@ struct Environment {
     std::function<bool(const std::filesystem::path&)> writeUpdater;
     // The product this run is; this build's own when not given.
     std::optional<ProductProfile> product;
+    // The program's own options, handed to the updater so that it can start the
+    // program again with them.
+    std::vector<std::string> programOptions{};
+    // Why the last update did not happen, as the updater said; shown once at start.
+    std::string updateError{};
+    // Installed (not run from the build tree): updates come through the package
+    // manager, so an offered update is only announced.
+    bool installed = false;
 };
 
 struct AppContext {

@@ -1,6 +1,7 @@
 // The program's start-up, event dispatch and shutdown.
 #include "app/application.h"
 
+#include <charconv>
 #include <system_error>
 
 #include "app/main_window_design.h"
@@ -94,6 +95,12 @@ bool Application::Start(int& exitCode) {
         profile = environment.product.value_or(ThisProduct());
         ParseBetRange();
         windows.CreateWindow(MainWindowDesign());
+        // Started again by the updater after a failed update: say why first.
+        if (!environment.updateError.empty()) {
+            windows.ShowMessage("更新失败，程序没有改动，仍是版本 " + profile.version + "。\r\n" +
+                                    environment.updateError,
+                                MessageButtons::Ok);
+        }
         MainWindowStartup();
         return true;
     } catch (const ProcessExit& exit) {
@@ -160,13 +167,13 @@ void Application::BetRangeLayout() {
     windows.SetSpinRange(kMainWindow, control::kBetCount, profile.betMin, profile.betMax);
     windows.SetSliderPosition(kMainWindow, control::kBetSlider, profile.betMin);
     // The default is the real midpoint as text (7.5 for 5 to 10); its integer is used.
+    // Shortest text with a decimal point, whatever the locale (to_string would write
+    // "7,500000" on a desktop that uses decimal commas).
     const double midpoint = profile.betMin + (profile.betMax - profile.betMin) / 2.0;
-    std::string fallback = std::to_string(midpoint);
-    fallback.erase(fallback.find_last_not_of('0') + 1);
-    if (!fallback.empty() && fallback.back() == '.') fallback.pop_back();
+    char digits[32];
+    const std::string fallback(digits, std::to_chars(digits, digits + sizeof digits, midpoint).ptr);
     const int64_t b = IntegerOfText(settings->ReadSetting("选择注数", fallback));
-    windows.SetSliderPosition(kMainWindow, control::kBetSlider,
-                              static_cast<int>(std::clamp<int64_t>(b, INT32_MIN, INT32_MAX)));
+    windows.SetSliderPosition(kMainWindow, control::kBetSlider, SaturateInt32(b));
     // The count box shows the slider's value before the user touches either control.
     handlers->SliderMoved();
     planDisplay->SetBetCount(windows.SliderPosition(kMainWindow, control::kBetSlider));

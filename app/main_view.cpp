@@ -36,11 +36,11 @@ void MainView::SetCountdownStopped(bool stopped) {
 }
 
 int MainView::ReadPeriodSetting() const {
-    return static_cast<int>(IntegerOfText(windows.Text(kMainWindow, control::kPeriodCombo)));
+    return SaturateInt32(IntegerOfText(windows.Text(kMainWindow, control::kPeriodCombo)));
 }
 
 int MainView::ReadBetCount() const {
-    return static_cast<int>(IntegerOfText(windows.Text(kMainWindow, control::kBetCount)));
+    return SaturateInt32(IntegerOfText(windows.Text(kMainWindow, control::kBetCount)));
 }
 
 void MainView::WriteBetCount(int count) {

@@ -36,9 +36,8 @@ void MainWindowEvents::SliderMoved() {
 }
 
 void MainWindowEvents::BetCountLeft() {
-    const auto value = IntegerOfText(context.windows.Text(kMainWindow, control::kBetCount));
-    const auto bounded = std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
-    context.windows.SetSliderPosition(kMainWindow, control::kBetSlider, static_cast<int>(bounded));
+    context.windows.SetSliderPosition(kMainWindow, control::kBetSlider,
+                                      context.view.ReadBetCount());
 }
 
 void MainWindowEvents::Copy() {

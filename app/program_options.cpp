@@ -1,6 +1,7 @@
 // Command line parsing.
 #include "app/program_options.h"
 
+#include "base/text_split.h"
 #include "platform/process_launcher.h"
 
 namespace veltra {
@@ -15,6 +16,14 @@ ProgramOptionsResult ParseProgramOptions(const std::vector<std::string>& args) {
             result.options.acceptUpdate = true;
         } else if (arg == "--help" || arg == "-h") {
             result.help = true;
+        } else if (arg == "--version") {
+            result.version = true;
+        } else if (arg == "--update-error") {
+            if (i + 1 >= args.size()) {
+                result.error = "--update-error needs a text";
+                return result;
+            }
+            result.options.updateError = args[++i];
         } else if (arg == "--server") {
             if (i + 1 >= args.size()) {
                 result.error = "--server needs an address";
@@ -30,8 +39,39 @@ ProgramOptionsResult ParseProgramOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--accept-update") continue;
+        if (args[i] == "--update-error") {
+            ++i;
+            continue;
+        }
+        result.options.forwarded.push_back(args[i]);
+    }
     result.ok = true;
     return result;
+}
+
+bool DisplayAvailable(const EnvironmentReader& environment) {
+    const auto set = [&](const char* name) {
+        const char* value = environment(name);
+        return value && *value;
+    };
+    const char* platforms = environment("QT_QPA_PLATFORM");
+    if (!platforms || !*platforms) return set("DISPLAY") || set("WAYLAND_DISPLAY");
+    for (const std::string& piece : SplitText(platforms, ";")) {
+        const std::string_view entry = piece;
+        // A platform may carry options after a colon ("vnc:size=800x600").
+        const std::string_view name = entry.substr(0, entry.find(':'));
+        if (name.empty()) continue;
+        if (name == "xcb") {
+            if (set("DISPLAY")) return true;
+        } else if (name.starts_with("wayland")) {
+            if (set("WAYLAND_DISPLAY")) return true;
+        } else {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string MainEndpointFor(const std::string& server) {

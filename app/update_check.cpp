@@ -1,6 +1,7 @@
 // The update check.
 #include "app/update_check.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <system_error>
 
@@ -9,14 +10,22 @@
 namespace veltra {
 
 float VersionNumber(std::string_view text) {
-    size_t end = 0;
+    size_t start = 0;
+    while (start < text.size() &&
+           (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
+        ++start;
+    size_t end = start;
     while (end < text.size() && (text[end] >= '0' && text[end] <= '9')) ++end;
     if (end < text.size() && text[end] == '.') {
         ++end;
         while (end < text.size() && (text[end] >= '0' && text[end] <= '9')) ++end;
     }
-    if (end == 0 || text.substr(0, end) == ".") return 0.0f;
-    return std::strtof(std::string(text.substr(0, end)).c_str(), nullptr);
+    if (end - start < 2 && (end == start || text[start] == '.')) return 0.0f;
+    // from_chars reads a point whatever the locale: a desktop that writes decimal
+    // commas must still see 1.5 above 1.41.
+    float value = 0.0f;
+    const auto [stop, error] = std::from_chars(text.data() + start, text.data() + end, value);
+    return error == std::errc() ? value : 0.0f;
 }
 
 std::filesystem::path UpdaterPath(const Environment& environment) {
@@ -46,6 +55,15 @@ bool UpdateCheck::CheckVersion(std::string_view serverVersion, std::string_view 
     if (!(VersionNumber(serverVersion) > VersionNumber(context.profile.version))) return true;
     context.loading.Close();
     context.windows.ProcessPendingEvents();
+    if (context.environment.installed) {
+        // The package manager owns an installed program's files: say that a newer
+        // version exists and go on with this one.
+        context.windows.ShowMessage(context.profile.applicationName + "已经更新至" +
+                                        std::string(serverVersion) +
+                                        "\r\n请通过系统的软件包管理器（例如 apt）更新。",
+                                    MessageButtons::Ok);
+        return true;
+    }
     const std::string offer = context.profile.applicationName + "已经更新至" +
                               std::string(serverVersion) + "\r\n点击确定立即更新";
     if (context.windows.ShowMessage(offer, MessageButtons::OkCancel) != MessageResult::Ok)
@@ -64,10 +82,17 @@ void RunUpdater(AppContext& context, std::string_view name, std::string_view own
     const bool written =
         !error && context.environment.writeUpdater && context.environment.writeUpdater(updater);
     if (written) {
-        // Five separate words; a word holding a blank stays one word.
-        context.launcher.Launch(
-            updater.string(), {std::string(name), std::string(ownVersion),
-                               std::string(serverVersion), std::string(address), std::string(exe)});
+        // The program's own options first, for the updater to start it again with; then
+        // five separate words (a word holding a blank stays one word).
+        std::vector<std::string> words;
+        for (const std::string& option : context.environment.programOptions) {
+            words.push_back("--program-option");
+            words.push_back(option);
+        }
+        words.insert(words.end(),
+                     {std::string(name), std::string(ownVersion), std::string(serverVersion),
+                      std::string(address), std::string(exe)});
+        context.launcher.Launch(updater.string(), words);
     }
     EndProcess(0);
 }

@@ -18,14 +18,17 @@ class UpdateCheck {
     bool RunStartup(std::string_view window, std::string_view planBox);
     bool ConnectServer();
     // True unless the server's version is numerically newer; then the offer is made
-    // and either the updater runs (the process ends) or false is returned.
+    // and either the updater runs (the process ends) or false is returned. An
+    // installed program only says that the package manager brings the new version,
+    // and goes on (true).
     bool CheckVersion(std::string_view serverVersion, std::string_view downloadAddress);
 
   private:
     AppContext& context;
 };
 
-// The leading decimal number of a version text in single precision; 0 when none.
+// The leading decimal number of a version text in single precision, after any
+// leading blanks, read with a decimal point whatever the locale; 0 when none.
 float VersionNumber(std::string_view text);
 
 // Writes the carried updater where it belongs, replacing whatever file is there, and

@@ -111,6 +111,10 @@ void AppServer::Configure(httplib::Server& server, const std::string& initPath) 
                [this](const httplib::Request&, httplib::Response& response) {
                    Deliver(service.UpdateDownload(), response);
                });
+    server.Get(Route(AppService::kUpdateSignaturePath),
+               [this](const httplib::Request&, httplib::Response& response) {
+                   Deliver(service.UpdateSignature(), response);
+               });
     server.Get(Route(AppService::kStatsPath),
                [this](const httplib::Request&, httplib::Response& response) {
                    Deliver(service.Stats(), response);

@@ -482,6 +482,14 @@ HttpReply AppService::UpdateDownload() {
     return Page("update", std::move(reply));
 }
 
+HttpReply AppService::UpdateSignature() {
+    if (config.updateSignature.empty()) return HttpRefusal(404);
+    HttpReply reply;
+    reply.contentType = "application/octet-stream";
+    reply.body = config.updateSignature;
+    return Page("update", std::move(reply));
+}
+
 HttpReply AppService::Stats() const {
     Json counters = Json::object();
     for (size_t i = 0; i < kCounted.size(); ++i) counters[kCounted[i]] = counts[i].load();

@@ -23,6 +23,9 @@ struct AppServiceConfig {
     std::string version = "1.41";
     // The bytes served at the update address.
     std::string updateBytes;
+    // Their Ed25519 signature (64 bytes), served at the update address + ".sig";
+    // empty: no signature is served.
+    std::string updateSignature;
     // What "getInit" answers: tag, periods a day, first and last draw, interval.
     std::string scheduleText = "jlk3| |82| |08:30:00| |22:00:00| |600";
     // The advert page's line about the draw schedule.
@@ -51,6 +54,7 @@ class AppService {
     static constexpr const char* kNewPhasePath = "/newphase.php";
     static constexpr const char* kAdvertPath = "/advert.html";
     static constexpr const char* kUpdatePath = "/update.bin";
+    static constexpr const char* kUpdateSignaturePath = "/update.bin.sig";
     static constexpr const char* kStatsPath = "/stats";
 
     // The address a POST came to: the initialisation's or the data server's.
@@ -72,6 +76,8 @@ class AppService {
     HttpReply AdvertPage();
     // The update's bytes.
     HttpReply UpdateDownload();
+    // The update's signature; 404 when the server has none.
+    HttpReply UpdateSignature();
     // How many requests of each kind came in, as a JSON object.
     HttpReply Stats() const;
     // The refusal the HTTP layer sends for a request it turned away itself

@@ -35,6 +35,10 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             options.help = true;
             continue;
         }
+        if (name == "--version") {
+            options.showVersion = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             return fail(name.rfind("--", 0) == 0 ? name + " needs a value"
                                                  : "unexpected argument " + name);
@@ -61,7 +65,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--history") {
             if (value.empty()) return fail(bad);
             options.historyPath = value;
-        } else if (name == "--version") {
+        } else if (name == "--offer-version") {
             const bool blank = std::any_of(value.begin(), value.end(), [](char c) {
                 return c == ' ' || c == '\t' || c == '\r' || c == '\n';
             });
@@ -82,6 +86,9 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--update-file") {
             if (value.empty()) return fail(bad);
             options.updatePath = value;
+        } else if (name == "--update-key") {
+            if (value.empty()) return fail(bad);
+            options.updateKeyPath = value;
         } else if (name == "--threads") {
             const auto threads = number(1, 256);
             if (!threads) return fail(bad + " (1..256)");
@@ -113,8 +120,10 @@ std::string CommandLine::Help() {
            "  --interval S          fast demo day: a draw every S seconds, same numbering\n"
            "  --history FILE        serve the draws of a history file (rows\n"
            "                        tag|+|period|+|draw time|+|numbers|+|seed, newest first)\n"
-           "  --version TEXT        newest program version offered (default 1.41)\n"
+           "  --offer-version TEXT  newest program version offered (default 1.41)\n"
            "  --update-file FILE    bytes served as the update download\n"
+           "  --update-key PEMFILE  Ed25519 private key (PEM) that signs the update; its\n"
+           "                        signature is served beside it, at /update.bin.sig\n"
            "  --secret TEXT         secret of the handshake keys; give instances behind one\n"
            "                        load balancer the same (default: random)\n"
            "  --now T               freeze the server's clock at Unix time T (for tests);\n"
@@ -122,6 +131,7 @@ std::string CommandLine::Help() {
            "  --threads N           worker threads per port (default 8)\n" +
            FaultPlan::Help() +
            "  --help                show this text\n"
+           "  --version             show the server's own version\n"
            "\n"
            "Both ports serve the initialisation (main: /appinit.php, fallback: /), the\n"
            "data functions at /draw.php, the newest period at /newphase.php, the advert\n"

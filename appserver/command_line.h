@@ -20,8 +20,10 @@ struct AppServerOptions {
     std::optional<int64_t> now;  // a frozen clock at these Unix seconds
     std::string secret;          // empty: a random one
     std::string updatePath;      // empty: the built-in update
+    std::string updateKeyPath;   // PEM private key signing the update; empty: unsigned
     int threads = 8;
     bool help = false;
+    bool showVersion = false;
 };
 
 class CommandLine {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "appserver/handshake_keys.h"
 #include "appserver/system_local_zone.h"
 #include "platform/clock.h"
+#include "updater/update_signature.h"
 
 namespace {
 
@@ -92,6 +94,18 @@ int Run(const AppServerOptions& options) {
         config.updateBytes = bytes.str();
     }
 
+    if (!options.updateKeyPath.empty()) {
+        std::ifstream keyFile(options.updateKeyPath, std::ios::binary);
+        if (!keyFile) return Fail("cannot read " + options.updateKeyPath, 1);
+        std::ostringstream pem;
+        pem << keyFile.rdbuf();
+        std::string error;
+        const std::optional<std::string> signature =
+            SignUpdate(config.updateBytes, pem.str(), &error);
+        if (!signature) return Fail(options.updateKeyPath + ": " + error, 1);
+        config.updateSignature = *signature;
+    }
+
     FaultPlan faults;
     for (const std::string& ruleList : options.faults) {
         std::string error;
@@ -130,6 +144,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::fputs(CommandLine::Help().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.showVersion) {
+        std::printf("appserver %s\n", VELTRA_VERSION);
         return 0;
     }
     return Run(parsed.options);

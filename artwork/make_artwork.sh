@@ -3,7 +3,7 @@
 # two backgrounds (1000x700 and the taller 1000x782 of the bet-count layout, as JPEG,
 # which the program decodes several times faster than PNG at that size), the
 # minimise and close picture buttons (28x33), the loading picture (377x126) and the
-# window icon (64x64).
+# window icon (64x64), and the desktop icons in hicolor/ (16 to 256 pixels).
 # The pictures are committed; run this again after changing the drawing.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -82,6 +82,18 @@ convert -size 64x64 xc:none -fill "$band_bottom" -draw 'roundrectangle 0,0 63,63
     -fill white -draw 'roundrectangle 8,8 55,55 9,9' -fill '#c8141e' \
     -draw 'circle 20,20 25,20' -draw 'circle 43,20 48,20' \
     -draw 'circle 20,43 25,43' -draw 'circle 43,43 48,43' "${stamp[@]}" png32:icon.png
+
+# The desktop icons of an installed program, in the hicolor theme's sizes: the same
+# die drawn at 256 pixels (four times the window icon's geometry), then scaled down.
+mkdir -p hicolor
+convert -size 256x256 xc:none -fill "$band_bottom" -draw 'roundrectangle 0,0 255,255 48,48' \
+    -fill white -draw 'roundrectangle 32,32 223,223 36,36' -fill '#c8141e' \
+    -draw 'circle 82,82 102,82' -draw 'circle 173,82 193,82' \
+    -draw 'circle 82,173 102,173' -draw 'circle 173,173 193,173' "${stamp[@]}" png32:hicolor/256.png
+for size in 16 24 32 48 64 128; do
+    convert hicolor/256.png -filter Lanczos -resize "${size}x${size}" "${stamp[@]}" \
+        "png32:hicolor/$size.png"
+done
 
 # The loading picture: three dice on the crimson band inside a gold rim.
 die() {  # x y face: appends the die to args

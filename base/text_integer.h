@@ -20,4 +20,11 @@ constexpr int32_t WrapInt32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
+// Limits a 64-bit value to the signed 32-bit range: the rule for every number the
+// user types into a control (the bet count, the period setting).
+constexpr int32_t SaturateInt32(int64_t value) {
+    return value < INT32_MIN ? INT32_MIN
+                             : (value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value));
+}
+
 }  // namespace veltra

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/install_layout.h"
+#include "app/product_profile.h"
 #include "app/program_options.h"
 #include "app/terminal_view.h"
 #include "platform/clock.h"
@@ -24,7 +26,6 @@
 
 #include <QApplication>
 
-#include "app/product_profile.h"
 #include "platform/qt/font_warm_up.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window_system.h"
@@ -52,6 +53,19 @@ veltra::Environment MakeEnvironment(const veltra::ProgramOptions& options) {
         options.server.empty() ? std::string("http://") + VELTRA_SERVER_HOST + ":19300/appinit.php"
                                : options.server;
     environment.fallbackEndpoint = "http://127.0.0.1:19200/";
+    // An installed program keeps its settings in the user's configuration directory
+    // and takes updates from the package manager; a build-tree run works where it
+    // was started.
+    environment.installed = !veltra::RunsFromBuildTree(environment.executableDirectory);
+    if (environment.installed) {
+        const std::filesystem::path settings = veltra::InstalledSettingsDirectory(std::getenv);
+        if (!settings.empty()) {
+            std::filesystem::create_directories(settings, error);
+            environment.currentDirectory = settings;
+        }
+    }
+    environment.programOptions = options.forwarded;
+    environment.updateError = options.updateError;
     environment.writeUpdater = [](const std::filesystem::path& path) {
         return veltra::WriteCarriedUpdater(path);
     };
@@ -74,14 +88,6 @@ int RunHeadless(const veltra::ProgramOptions& options) {
 }
 
 #ifdef VELTRA_WITH_GUI
-bool DisplayAvailable() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
 int RunDesktop(const veltra::ProgramOptions& options, char* programName) {
     const veltra::FontWarmUp fonts;
     // Qt sees no options of its own: the command line is the program's.
@@ -117,12 +123,18 @@ int main(int argc, char** argv) {
         std::cout << veltra::kProgramUsage;
         return 0;
     }
+    if (parsed.version) {
+        const veltra::ProductProfile product = veltra::ThisProduct();
+        std::cout << product.programName << " " << product.version << "\n";
+        return 0;
+    }
     if (!parsed.ok) {
         std::cerr << parsed.error << "\n" << veltra::kProgramUsage;
         return 2;
     }
 #ifdef VELTRA_WITH_GUI
-    if (!parsed.options.headless && DisplayAvailable()) return RunDesktop(parsed.options, argv[0]);
+    if (!parsed.options.headless && veltra::DisplayAvailable(std::getenv))
+        return RunDesktop(parsed.options, argv[0]);
 #endif
     return RunHeadless(parsed.options);
 }

@@ -8,6 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libpcre2-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the tests: a decimal-comma locale made with localedef, the installed package's
+  # desktop entry and metadata checked, the package unpacked
+  locales desktop-file-utils appstream dpkg-dev
+  # scripts/sign-update.sh and its test
+  openssl
 )
 if [ "${WITH_GUI:-ON}" != "OFF" ]; then
   packages+=(qt6-base-dev libfontconfig-dev xvfb xauth x11-utils fonts-wqy-zenhei imagemagick)

@@ -9,6 +9,8 @@ jobs=${JOBS:-$(nproc)}
 cmake -S . -B build -G Ninja -DWITH_GUI=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The installation and the Debian package made from this build.
+scripts/package-check.sh build
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer and without
 # the desktop window (build-asan): any finding fails the run, and the program built there

@@ -2,7 +2,6 @@
 #include "server/json_document.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "base/text_integer.h"
 
@@ -43,9 +42,12 @@ std::string JsonDocument::ValueText(JsonHandle anyValue, int typeCode) const {
         case kJsonInt:
             return std::to_string(service->jsongetint(anyValue));
         case kJsonDouble: {
+            // %.13g of the C locale, whatever locale the desktop set.
             char text[64];
-            std::snprintf(text, sizeof text, "%.13g", service->jsongetdouble(anyValue));
-            return text;
+            const auto [end, error] =
+                std::to_chars(text, text + sizeof text, service->jsongetdouble(anyValue),
+                              std::chars_format::general, 13);
+            return error == std::errc() ? std::string(text, end) : std::string();
         }
         case kJsonInt64:
             return std::to_string(service->jsongetlonglong(anyValue));

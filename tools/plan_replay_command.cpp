@@ -23,6 +23,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: plan-replay FILE [--periods N] [--plan TYPE] [--uptime U] [--uptime-step S] [--live]\n";
+constexpr const char* kHelp =
+    "Rebuilds the plan from a draw history (FILE, or - for standard input; one draw a\n"
+    "line, newest first: tag|+|period|+|draw time|+|numbers|+|seed) as the program does\n"
+    "at start-up, and prints the plan box text.\n"
+    "  --periods N       period setting 1, 2 or 3 (default 3)\n"
+    "  --plan TYPE       plan type (default: this product's plan)\n"
+    "  --uptime U        the uptime counter's first read\n"
+    "  --uptime-step S   added to the uptime counter at each read\n"
+    "  --live            take every draw live, oldest first (no hindsight)\n"
+    "  --help            show this text\n"
+    "  --version         show the version\n";
 constexpr int kHistoryRows = 50;
 
 // An uptime counter whose k-th read (k = 0, 1, ...) is start + k x step, wrapped to
@@ -61,6 +72,8 @@ struct Options {
     std::optional<int64_t> uptime;
     int64_t uptimeStep = 0;
     bool live = false;
+    bool help = false;
+    bool version = false;
 };
 
 // Fills options; on a wrong command line returns the message to show.
@@ -75,6 +88,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         };
         if (arg == "--live") {
             options.live = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--periods" || arg == "--plan" || arg == "--uptime" ||
                    arg == "--uptime-step") {
             const std::optional<std::string> v = value(arg.c_str());
@@ -104,7 +121,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
             haveFile = true;
         }
     }
-    if (!haveFile) return "no FILE given";
+    if (!haveFile && !options.help && !options.version) return "no FILE given";
     return std::nullopt;
 }
 
@@ -125,6 +142,14 @@ int RunPlanReplay(const std::vector<std::string>& args, std::istream& in, std::o
     if (const std::optional<std::string> problem = ParseOptions(args, options)) {
         err << "plan-replay: " << *problem << "\n" << kUsage;
         return 2;
+    }
+    if (options.help) {
+        out << kUsage << kHelp;
+        return 0;
+    }
+    if (options.version) {
+        out << "plan-replay " << ThisProduct().version << "\n";
+        return 0;
     }
     const std::optional<std::string> text = ReadAll(options.file, in);
     if (!text) {

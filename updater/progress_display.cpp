@@ -1,6 +1,7 @@
 // Progress bar and progress lines.
 #include "updater/progress_display.h"
 
+#include <charconv>
 #include <cstdio>
 #include <ostream>
 
@@ -12,8 +13,9 @@ constexpr int kBarWidth = 30;
 
 std::string Megabytes(int64_t bytes) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / kMiB);
-    return text;
+    const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(bytes) / kMiB,
+                                       std::chars_format::fixed, 1);
+    return std::string(text, written.ptr) + " MB";
 }
 
 }  // namespace

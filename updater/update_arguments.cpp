@@ -6,12 +6,18 @@ namespace veltra {
 ParsedUpdateArguments ParseUpdateArguments(const std::vector<std::string>& args) {
     ParsedUpdateArguments result;
     size_t next = 0;
-    if (next < args.size() && args[next] == "--dir") {
-        if (next + 1 >= args.size() || args[next + 1].empty()) {
-            result.error = "--dir 需要一个目录 (--dir needs a directory)";
+    while (next < args.size() && (args[next] == "--dir" || args[next] == "--program-option")) {
+        const bool dir = args[next] == "--dir";
+        if (next + 1 >= args.size() || (dir && args[next + 1].empty())) {
+            result.error = dir ? "--dir 需要一个目录 (--dir needs a directory)"
+                               : "--program-option 需要一个值 (--program-option needs a value)";
             return result;
         }
-        result.value.runDirectory = args[next + 1];
+        if (dir) {
+            result.value.runDirectory = args[next + 1];
+        } else {
+            result.value.programOptions.push_back(args[next + 1]);
+        }
         next += 2;
     }
     if (args.size() - next != 5) {
@@ -30,7 +36,9 @@ ParsedUpdateArguments ParseUpdateArguments(const std::vector<std::string>& args)
 }
 
 std::string UpdaterUsage() {
-    return "用法 (usage): updater [--dir DIR] NAME OWNVERSION NEWVERSION ADDRESS EXENAME\n";
+    return "用法 (usage): updater [--dir DIR] [--program-option ARG]... NAME OWNVERSION "
+           "NEWVERSION ADDRESS EXENAME\n"
+           "ADDRESS.sig must hold the Ed25519 signature of the file at ADDRESS.\n";
 }
 
 }  // namespace veltra

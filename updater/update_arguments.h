@@ -1,4 +1,5 @@
-// The updater's command line: [--dir DIR] NAME OWNVERSION NEWVERSION ADDRESS EXENAME.
+// The updater's command line:
+//   [--dir DIR] [--program-option ARG]... NAME OWNVERSION NEWVERSION ADDRESS EXENAME
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,9 @@ struct UpdateArguments {
     std::string address;                 // where the new executable is downloaded from
     std::string exeName;                 // file name of the executable in the run directory
     std::filesystem::path runDirectory;  // from --dir; empty: the updater's own directory
+    // From --program-option, in order: the program's own options, handed back to it
+    // when the updater starts it again.
+    std::vector<std::string> programOptions;
 };
 
 struct ParsedUpdateArguments {

@@ -9,6 +9,7 @@
 #include "updater/replacement_file.h"
 #include "updater/target_executable.h"
 #include "updater/update_arguments.h"
+#include "updater/update_signature.h"
 
 namespace veltra {
 namespace {
@@ -50,6 +51,9 @@ int Fail(std::ostream& err, const std::string& why) {
     return 1;
 }
 
+// A signature file is 64 bytes, or 88 characters of base64 with a line end.
+constexpr size_t kMaxSignatureFile = 4096;
+
 }  // namespace
 
 int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnvironment& environment,
@@ -66,36 +70,80 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
     out << "正在更新 " << words.name << ": " << words.ownVersion << " -> " << words.newVersion
         << "\n";
     out.flush();
-    if (!IsDownloadAddress(words.address)) {
-        return Fail(
-            err, "下载地址必须以 http:// 或 https:// 开头 (not an http address): " + words.address);
-    }
     if (runDirectory.empty()) return Fail(err, "找不到运行目录 (no run directory)");
     const TargetExecutable target = FindTargetExecutable(runDirectory, words.exeName);
     if (!target.ok) return Fail(err, target.error);
 
+    // From here on the program is started again whatever happens: the old one with the
+    // reason, so the user sees why nothing changed.
+    const auto failAndRestart = [&](const std::string& why) {
+        const int code = Fail(err, why);
+        if (environment.restart) {
+            std::vector<std::string> again = words.programOptions;
+            again.push_back("--update-error");
+            again.push_back(why);
+            environment.restart(target.path, again);
+        }
+        return code;
+    };
+    if (!IsDownloadAddress(words.address)) {
+        return failAndRestart("下载地址必须以 http:// 或 https:// 开头 (not an http address): " +
+                              words.address);
+    }
+
     // Opened before the download, so a directory we cannot write to fails at once.
     ReplacementFile file;
-    if (!file.Create(target.path)) return Fail(err, FileError(file, target.path));
+    if (!file.Create(target.path)) return failAndRestart(FileError(file, target.path));
+
+    const HttpDownload download(environment.download);
+    const std::string signatureAddress = words.address + ".sig";
+    std::string signature;
+    const DownloadResult signatureFetched = download.Fetch(
+        signatureAddress,
+        [&signature](std::span<const unsigned char> bytes) {
+            if (signature.size() + bytes.size() > kMaxSignatureFile) return false;
+            signature.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            return true;
+        },
+        nullptr);
+    if (!signatureFetched.ok) {
+        file.Discard();
+        return failAndRestart(
+            "没有取到更新文件的签名 " + signatureAddress + " (no signature): " +
+            (signatureFetched.writeFailed ? "签名文件过大 (too large)" : signatureFetched.error));
+    }
 
     out << "下载 " << words.address << "\n";
     out.flush();
     ProgressDisplay progress(out, environment.progressBar);
-    const HttpDownload download(environment.download);
+    // The bytes are kept for the signature check as they go to the file.
+    std::vector<unsigned char> received;
     const DownloadResult fetched = download.Fetch(
-        words.address, [&file](std::span<const unsigned char> bytes) { return file.Write(bytes); },
+        words.address,
+        [&file, &received](std::span<const unsigned char> bytes) {
+            received.insert(received.end(), bytes.begin(), bytes.end());
+            return file.Write(bytes);
+        },
         &progress);
     progress.Finish();
     if (!fetched.ok) {
         const std::string why = fetched.writeFailed ? FileError(file, target.path) : fetched.error;
         file.Discard();
-        return Fail(err, why);
+        return failAndRestart(why);
     }
-    if (!file.Commit(kExecutableMode)) return Fail(err, FileError(file, target.path));
+    const SignatureCheck check = VerifyUpdateSignature(
+        received, signature,
+        environment.trustedKey.empty() ? TrustedUpdateKey() : environment.trustedKey);
+    if (!check.ok) {
+        file.Discard();
+        return failAndRestart(check.error);
+    }
+    if (!file.Commit(kExecutableMode)) return failAndRestart(FileError(file, target.path));
 
-    out << "更新完成 (updated): " << target.path.string() << " 已更新至 " << words.newVersion
-        << "\n";
+    out << "签名正确 (signature verified)\n更新完成 (updated): " << target.path.string()
+        << " 已更新至 " << words.newVersion << "\n";
     out.flush();
+    if (environment.restart) environment.restart(target.path, words.programOptions);
     return 0;
 }
 

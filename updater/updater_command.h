@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,13 +18,22 @@ struct UpdaterEnvironment {
     // Progress as a one-line bar (a terminal) rather than plain lines.
     bool progressBar = false;
     DownloadOptions download;
+    // PEM public key the update must be signed with; empty: the key built in.
+    std::string trustedKey;
+    // Starts the program again when the updater is done: the new one after an update,
+    // the old one after a failure (with --update-error and the reason). The real
+    // updater replaces its own process with it; null starts nothing.
+    std::function<void(const std::filesystem::path& program, const std::vector<std::string>& args)>
+        restart;
 };
 
-// args exclude the program name: [--dir DIR] NAME OWNVERSION NEWVERSION ADDRESS EXENAME.
-// Downloads ADDRESS and replaces EXENAME in the run directory with it in one rename,
+// args exclude the program name (see update_arguments.h). Downloads the signature at
+// ADDRESS + ".sig" and the file at ADDRESS, checks the signature with the trusted key,
+// and only then replaces EXENAME in the run directory with the file in one rename,
 // mode 0755. Returns 0 when the new executable is in place; 1 when anything failed
 // (the old executable untouched, no temporary file left, the reason on err); 2 for a
-// wrong command line.
+// wrong command line. Once EXENAME is found, the program is started again either way
+// through environment.restart, with the --program-option words.
 int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnvironment& environment,
                       std::ostream& out, std::ostream& err);
 

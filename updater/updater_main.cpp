@@ -1,5 +1,6 @@
 // Entry point of the updater. The program starts it with five words as separate
-// arguments: NAME OWNVERSION NEWVERSION ADDRESS EXENAME.
+// arguments: NAME OWNVERSION NEWVERSION ADDRESS EXENAME, after its own options. When
+// it is done it becomes the program again (exec), the new one or the old one.
 #include <signal.h>
 #include <unistd.h>
 
@@ -39,6 +40,25 @@ std::filesystem::path OwnDirectory() {
     return error ? std::filesystem::path() : self.parent_path();
 }
 
+// Replaces the updater's process with the program; returns only when that failed.
+void StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The program gets the signals' default handling back.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaction(signal, &standard, nullptr);
+    execv(argv[0], argv.data());
+    std::cerr << "无法重新启动 " << program.string() << " (cannot start the program again)\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +67,7 @@ int main(int argc, char** argv) {
     environment.ownDirectory = OwnDirectory();
     environment.progressBar = isatty(STDOUT_FILENO) != 0;
     environment.download.cancel = &stopRequested;
+    environment.restart = StartProgram;
     const std::vector<std::string> args(argv + 1, argv + argc);
     return veltra::RunUpdaterCommand(args, environment, std::cout, std::cerr);
 }

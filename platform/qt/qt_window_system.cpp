@@ -594,7 +594,10 @@ void QtWindowSystem::SetSliderPosition(std::string_view window, std::string_view
     ControlRecord* c = Find(window, control);
     auto* slider = c ? qobject_cast<QSlider*>(c->widget) : nullptr;
     if (!slider) return;
-    slider->setValue(position);  // clamped by the slider; a change is reported
+    // Clamped by the slider. Only the user's moves are reported, so the program's own
+    // positions stay quiet, as on every window system.
+    const QSignalBlocker quiet(slider);
+    slider->setValue(position);
     RethrowPending();
 }
 

@@ -29,8 +29,7 @@ void SpinEdit::SetRange(int low, int high) {
 }
 
 int SpinEdit::Number() const {
-    const int64_t value = IntegerOfText(Text().toStdString());
-    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return SaturateInt32(IntegerOfText(Text().toStdString()));
 }
 
 void SpinEdit::stepBy(int steps) {

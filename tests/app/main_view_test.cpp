@@ -69,6 +69,15 @@ TEST_F(MainViewTest, SettingsControlsTitleAndTimer) {
     EXPECT_EQ(view.ReadBetCount(), 0);
     view.WriteBetCount(7);
     EXPECT_EQ(view.ReadBetCount(), 7);
+    // Numbers beyond 32 bits saturate: 4294967298 must not read as 2.
+    const std::pair<const char*, int> typed[] = {{"4294967298", INT32_MAX},
+                                                 {"99999999999999999999", INT32_MAX},
+                                                 {"-4294967295", INT32_MIN},
+                                                 {"12注", 12}};
+    for (const auto& [text, count] : typed) {
+        windows.SetText(kMainWindow, control::kBetCount, text);
+        EXPECT_EQ(view.ReadBetCount(), count) << text;
+    }
     view.SetTitle("标题");
     EXPECT_EQ(windows.Text(kMainWindow, control::kTitle), "标题");
     EXPECT_EQ(windows.WindowCaption(kMainWindow), "标题");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/gbk_text.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,6 +25,19 @@ TEST(SettingsFile, NoFileGivesDefaultsAndReadsCreateNothing) {
     EXPECT_EQ(settings.ReadSetting(kBetCountKey, "7.5"), "7.5");
     EXPECT_FALSE(settings.Hide());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+TEST(SettingsFile, SameBytesUnderADecimalCommaLocale) {
+    test::ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << comma.Error();
+    test::TempDir dir;
+    const fs::path path = dir.Path() / kSettingsFileName;
+    SettingsFile settings(path, kApplication);
+    ASSERT_TRUE(settings.WriteSetting(kPeriodSettingKey, "2"));
+    ASSERT_TRUE(settings.WriteSetting(kBetCountKey, "7.5"));
+    EXPECT_EQ(test::FileBytes(path),
+              Gbk(std::string("[") + kApplication + "]\r\n公式期数=2\r\n选择注数=7.5\r\n"));
+    EXPECT_EQ(settings.ReadSetting(kBetCountKey, ""), "7.5");
 }
 
 TEST(SettingsFile, ChangedPeriodSettingMakesTwoLineFile) {

@@ -91,7 +91,7 @@ TEST(AppServerProcess, ExplainsWhatItCannotDo) {
 
 TEST(AppServerProcess, ServesTheSimulatedDayOfAFrozenClock) {
     const int64_t now = 1704439500;
-    AppServerProcess server({"--now", std::to_string(now), "--seed", "7", "--version", "1.42",
+    AppServerProcess server({"--now", std::to_string(now), "--seed", "7", "--offer-version", "1.42",
                              "--fault", "refuse:init=2"});
     ASSERT_TRUE(server.Running()) << server.Error();
     const SystemLocalZone zone;  // the server runs in the same zone as the test

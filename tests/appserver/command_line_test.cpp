@@ -20,12 +20,13 @@ TEST(CommandLine, DefaultsAndEveryOption) {
                                                         "--fallback-port", "0",
                                                         "--seed",          "-9",
                                                         "--interval",      "5",
-                                                        "--version",       "1.5",
+                                                        "--offer-version", "1.5",
                                                         "--fault",         "refuse:init=2",
                                                         "--fault",         "empty",
                                                         "--now",           "1704067200",
                                                         "--secret",        "s",
                                                         "--update-file",   "u.bin",
+                                                        "--update-key",    "k.pem",
                                                         "--threads",       "3"});
     ASSERT_TRUE(all.ok) << all.error;
     const AppServerOptions& o = all.options;
@@ -39,8 +40,10 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(o.now, 1704067200);
     EXPECT_EQ(o.secret, "s");
     EXPECT_EQ(o.updatePath, "u.bin");
+    EXPECT_EQ(o.updateKeyPath, "k.pem");
     EXPECT_EQ(o.threads, 3);
     EXPECT_TRUE(CommandLine::Parse({"--history", "h.txt", "--help"}).options.help);
+    EXPECT_TRUE(CommandLine::Parse({"--version"}).options.showVersion);
 }
 
 TEST(CommandLine, RefusesWhatItCannotServe) {
@@ -56,8 +59,9 @@ TEST(CommandLine, RefusesWhatItCannotServe) {
         {{"--interval", "0"}, "bad value for --interval"},
         {{"--interval", "5s"}, "bad value for --interval"},
         {{"--history", "h.txt", "--interval", "5"}, "exclude each other"},
-        {{"--version", ""}, "bad value for --version"},
-        {{"--version", "1.5 beta"}, "no white space"},
+        {{"--offer-version", ""}, "bad value for --offer-version"},
+        {{"--offer-version", "1.5 beta"}, "no white space"},
+        {{"--update-key", ""}, "bad value for --update-key"},
         {{"--fault", "refuse:nothing"}, "unknown target"},
         {{"--seed", "1e3"}, "bad value for --seed"},
         {{"--now", "yesterday"}, "bad value for --now"},

@@ -70,7 +70,7 @@ TEST(LaunchSafety, TheAdvertBoxHandsOnlyWebAddressesToTheUrlOpener) {
 
 class UpdaterLaunch : public ::testing::Test {
   protected:
-    UpdaterLaunch() { EXPECT_TRUE(fixture.Serve({"--version", "1.5"}, k1005)); }
+    UpdaterLaunch() { EXPECT_TRUE(fixture.Serve({"--offer-version", "1.5"}, k1005)); }
 
     // Starts the program, runs plant when the update offer shows (after start-up has
     // removed any old updater) and accepts the offer.

@@ -13,10 +13,13 @@
 #include "base/gbk_text.h"
 #include "platform/headless/headless_window_system.h"
 #include "tests/support/app_server_process.h"
+#include "tests/support/child_run.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/recording_launcher.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/update_keys.h"
 #include "updater/carried_updater.h"
 
 namespace veltra {
@@ -236,7 +239,7 @@ TEST_F(ProgramTest, OnlyTheFallbackAnswering) {
 }
 
 TEST_F(ProgramTest, NewerVersionDeclinedEndsTheProgram) {
-    StartServer({"--version", "1.42"});
+    StartServer({"--offer-version", "1.42"});
     windows.ScriptAnswers({MessageResult::Cancel});
     EXPECT_FALSE(Start());
     EXPECT_EQ(exitCode, 0);
@@ -249,7 +252,7 @@ TEST_F(ProgramTest, NewerVersionDeclinedEndsTheProgram) {
 }
 
 TEST_F(ProgramTest, NewerVersionAcceptedStartsTheUpdaterWithFiveWords) {
-    StartServer({"--version", "1.5"});
+    StartServer({"--offer-version", "1.5"});
     windows.ScriptAnswers({MessageResult::Ok});
     EXPECT_FALSE(Start());
     EXPECT_EQ(exitCode, 0);
@@ -267,6 +270,96 @@ TEST_F(ProgramTest, NewerVersionAcceptedStartsTheUpdaterWithFiveWords) {
     EXPECT_EQ(words[3].rfind("http://127.0.0.1:", 0), 0u);
     EXPECT_EQ(words[4], std::string(kProduct) + ".exe");
     EXPECT_FALSE(windows.WindowVisible(kMainWindow));
+}
+
+// The offer accepted, the updater the program wrote runs with the words it was
+// given, against the local server that signs what it serves: only a download signed
+// with the trusted key replaces the program; otherwise the old one starts again and
+// hears why.
+TEST_F(ProgramTest, SignedUpdateFromTheLocalServer) {
+    if (!test::BuildTrustsDevelopmentKey()) GTEST_SKIP() << "the build trusts another key";
+    const std::string newProgram = "#!/bin/sh\necho new program \"$@\"\n";
+    const std::string oldProgram = "#!/bin/sh\necho old program \"$@\"\n";
+    test::TempDir files;
+    const std::string update = files.Write("update.bin", newProgram).string();
+    const std::string otherKey = files.Write("other.pem", test::NewPrivateKey()).string();
+    const std::string developmentKey = test::DevelopmentPrivateKeyPath().string();
+    struct Case {
+        const char* why;
+        std::vector<std::string> serverArgs;
+        const char* reason;  // empty: updated
+    };
+    const Case cases[] = {
+        {"signed with the development key", {"--update-key", developmentKey}, ""},
+        {"no signature", {}, "没有取到更新文件的签名"},
+        {"signed with another key", {"--update-key", otherKey}, "签名验证失败"},
+        {"signature cut short",
+         {"--update-key", developmentKey, "--fault", "broken:update=1"},
+         "签名文件格式不对"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir run;
+        const std::filesystem::path program = run.Write(kProduct, oldProgram);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        std::filesystem::create_directory(run.Path() / "logs");
+        std::vector<std::string> args = {"--offer-version", "1.5", "--update-file", update};
+        args.insert(args.end(), c.serverArgs.begin(), c.serverArgs.end());
+        StartServer(args);
+        environment.currentDirectory = environment.executableDirectory = run.Path();
+        environment.programOptions = {"--headless", "--server", environment.mainEndpoint};
+        HeadlessWindowSystem windows;
+        windows.ScriptAnswers({MessageResult::Ok});
+        RecordingLauncher launcher;
+        clock.now = k1005;
+        Application offered(windows, clock, launcher, transport, environment);
+        EXPECT_FALSE(offered.Start(exitCode));
+        ASSERT_EQ(launcher.launches.size(), 1u);
+        const auto& [updater, words] = launcher.launches[0];
+        ASSERT_EQ(words.size(), 2u * 3 + 5);
+        EXPECT_EQ(words[0], "--program-option");
+
+        const test::ChildRun updated = test::RunChild(updater, words, run.Path() / "logs");
+        const std::string options = "--headless --server " + environment.mainEndpoint;
+        if (*c.reason == '\0') {
+            EXPECT_EQ(test::FileBytes(program), newProgram);
+            EXPECT_TRUE(updated.out.ends_with("new program " + options + "\n")) << updated.out;
+            continue;
+        }
+        EXPECT_EQ(test::FileBytes(program), oldProgram);
+        EXPECT_NE(updated.err.find(c.reason), std::string::npos) << updated.err;
+        EXPECT_NE(updated.out.find("old program " + options + " --update-error "),
+                  std::string::npos)
+            << updated.out;
+        EXPECT_NE(updated.out.find(c.reason), std::string::npos) << updated.out;
+    }
+}
+
+// Started again by the updater after a failure, the program says why before anything
+// else, then goes on as usual.
+TEST_F(ProgramTest, AFailedUpdateIsReportedAtTheNextStart) {
+    StartServer();
+    environment.updateError = "签名验证失败 (bad signature)";
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(windows.Messages().empty());
+    EXPECT_EQ(windows.Messages()[0].text,
+              "更新失败，程序没有改动，仍是版本 1.41。\r\n签名验证失败 (bad signature)");
+    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::Ok);
+    EXPECT_TRUE(windows.WindowVisible(kMainWindow));
+}
+
+TEST_F(ProgramTest, AnInstalledProgramLeavesUpdatesToThePackageManager) {
+    StartServer({"--offer-version", "1.5"});
+    environment.installed = true;
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(windows.Messages().size(), 1u);
+    EXPECT_EQ(windows.Messages()[0].text, std::string(kProduct) +
+                                              "已经更新至1.5\r\n请通过系统的软件包管理器（例如 "
+                                              "apt）更新。");
+    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::Ok);
+    EXPECT_TRUE(launcher.launches.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "更新器"));
+    EXPECT_TRUE(windows.WindowVisible(kMainWindow));
 }
 
 TEST_F(ProgramTest, ClosingTheLoadingWindowEndsStartUp) {

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -23,6 +24,7 @@
 #include "platform/headless/headless_window_system.h"
 #include "platform/qt/balloon_tip.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/qt/spin_edit.h"
 #include "tests/qt/qt_test_environment.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/manual_clock.h"
@@ -268,6 +270,55 @@ TEST_F(QtProgramTest, PictureButtonsMinimiseAndClose) {
         0, main, [this] { QTest::mouseClick(Widget(control::kCloseButton), Qt::LeftButton); });
     EXPECT_EQ(windows.RunMessageLoop(), 0);
     EXPECT_FALSE(windows.WindowExists(kMainWindow));
+}
+
+TEST_F(QtProgramTest, BetRangeOfAnotherProductThroughTheWidgets) {
+    // A product whose plan carries a bet range: the panel and its two controls.
+    Environment environment = MakeEnvironment(qtDir);
+    ProductProfile product = ThisProduct();
+    product.planName = "平刷和值5-10注";
+    environment.product = product;
+    program = std::make_unique<Application>(windows, qtClock, launcher, transport, environment);
+    test::MessageBoxAnswerer answerer;  // the plan's own messages at start
+    int code = -1;
+    ASSERT_TRUE(program->Start(code));
+    main = windows.WindowWidgetOf(kMainWindow);
+    ASSERT_NE(main, nullptr);
+    auto* panel = Widget(control::kBetPanel);
+    auto* slider = Widget<QSlider>(control::kBetSlider);
+    auto* count = Widget<SpinEdit>(control::kBetCount);
+    ASSERT_TRUE(panel && slider && count);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry(), QRect(5, 222, 531, 60));
+    EXPECT_EQ(Widget(control::kPlanBox)->geometry(), QRect(5, 293, 530, 325));
+    // The midpoint 7.5 gives 7: the slider and the box agree before anyone touches them.
+    EXPECT_EQ(slider->value(), 7);
+    EXPECT_EQ(Shown(count), "7");
+    EXPECT_EQ(program->Context().planDisplay.ShownPlan(), "和值7注");
+
+    // Typing 12 and leaving the box moves the slider to its end; the box keeps 12.
+    count->setFocus();
+    ASSERT_TRUE(test::WaitFor([&] { return count->hasFocus(); }));
+    QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(count, "12");
+    ASSERT_EQ(Shown(count), "12");
+    Widget(control::kBetConfirm)->setFocus();
+    ASSERT_TRUE(test::WaitFor([&] { return slider->value() == 10; }));
+    EXPECT_EQ(Shown(count), "12");
+
+    // 确认修改 corrects the box, stores the count and says so.
+    QTest::mouseClick(Widget(control::kBetConfirm), Qt::LeftButton);
+    EXPECT_EQ(Shown(count), "10");
+    EXPECT_EQ(program->Context().planDisplay.ShownPlan(), "和值10注");
+    EXPECT_EQ(SettingsFile(qtDir.Path() / "配置.ini", kProduct).ReadSetting("选择注数", ""), "10");
+    ASSERT_FALSE(answerer.Boxes().empty());
+    EXPECT_EQ(answerer.Boxes().back().text, "更改获取注数成功！");
+
+    // The user's own slider moves reach the box.
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(slider->value(), 9);
+    EXPECT_EQ(Shown(count), "9");
 }
 
 TEST_F(QtProgramTest, ClosingTheLoadingWindowEndsStartUp) {

@@ -221,18 +221,18 @@ TEST_F(QtWindowSystemTest, PropertiesWrittenByTheProgram) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\nb");  // the desktop's line ends
 }
 
-TEST_F(QtWindowSystemTest, SliderAndSpinBoxReportTheirChanges) {
+TEST_F(QtWindowSystemTest, SliderReportsOnlyTheUsersMovesAndSpinBoxSteps) {
     Show();
     windows.SetSliderRange(kWindow, "滑块", 5, 10);  // clamps 0 to 5 without a report
     EXPECT_EQ(windows.SliderPosition(kWindow, "滑块"), 5);
-    EXPECT_TRUE(events.calls.empty());
-    windows.SetSliderPosition(kWindow, "滑块", 12);
+    windows.SetSliderPosition(kWindow, "滑块", 12);  // the program's own position: clamped
     EXPECT_EQ(windows.SliderPosition(kWindow, "滑块"), 10);
-    windows.SetSliderPosition(kWindow, "滑块", 10);  // unchanged: no report
-    EXPECT_EQ(events.calls, std::vector<std::string>{"slider 滑块"});
+    windows.SetSliderPosition(kWindow, "滑块", 7);
+    EXPECT_EQ(windows.SliderPosition(kWindow, "滑块"), 7);
+    EXPECT_TRUE(events.calls.empty()) << "positions set by the program are not moves";
     QTest::keyClick(Widget("滑块"), Qt::Key_Left);  // the user moves it
-    EXPECT_EQ(windows.SliderPosition(kWindow, "滑块"), 9);
-    EXPECT_EQ(events.calls.size(), 2u);
+    EXPECT_EQ(windows.SliderPosition(kWindow, "滑块"), 6);
+    EXPECT_EQ(events.calls, std::vector<std::string>{"slider 滑块"});
 
     // The bet box takes any text; its arrows step within the spin range.
     windows.SetSpinRange(kWindow, "注数", 5, 10);

@@ -7,6 +7,7 @@
 #include "server/json_array.h"
 #include "server/json_object.h"
 #include "server/json_reply.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra {
@@ -47,6 +48,23 @@ TEST(JsonDocument, MembersReadAsText) {
     JsonObject inner(service);
     EXPECT_TRUE(inner.Parse(doc.GetMemberText("o")));
     EXPECT_EQ(inner.ToText(), R"({"a":[1,"x"]})");
+}
+
+TEST(JsonDocument, NumberTextsKeepTheirPointUnderADecimalCommaLocale) {
+    test::ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << comma.Error();
+    JsonService service;
+    JsonObject doc(service);
+    ASSERT_TRUE(doc.Parse(R"({"half":2.5,"third":0.3333333333333333,"big":1.5e300,"v":1.41})"));
+    EXPECT_EQ(doc.GetMemberText("half"), "2.5");
+    EXPECT_EQ(doc.GetMemberText("third"), "0.3333333333333");
+    EXPECT_EQ(doc.GetMemberText("big"), "1.5e+300");
+    EXPECT_EQ(doc.GetMemberText("v"), "1.41");
+    JsonObject built(service);
+    ASSERT_TRUE(built.Create());
+    ASSERT_TRUE(built.SetMember("x", "7.25", kJsonDouble));
+    EXPECT_EQ(built.GetMemberText("x"), "7.25");
+    EXPECT_EQ(built.ToText(), R"({"x":7.25})");
 }
 
 TEST(JsonDocument, FailedParseLeavesNoValue) {

@@ -10,10 +10,27 @@
 
 namespace veltra::test {
 
-DownloadServer::DownloadServer(std::string bytes) : payload(std::move(bytes)) {
+DownloadServer::DownloadServer(std::string bytes, std::string signatureBytes)
+    : payload(std::move(bytes)), signature(std::move(signatureBytes)) {
     server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
         ++requests;
         return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.Get(R"(/[a-z-]+\.sig)", [this](const httplib::Request&, httplib::Response& res) {
+        if (signature.empty()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(signature, "application/octet-stream");
+    });
+    server.Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::lock_guard lock(filesMutex);
+        const auto found = files.find(req.matches[1].str());
+        if (found == files.end()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(found->second, "application/octet-stream");
     });
     server.Get("/program", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(payload, "application/octet-stream");
@@ -104,6 +121,11 @@ std::string DownloadServer::UnreachableUrl() const {
 void DownloadServer::WaitForRelease() {
     std::unique_lock lock(mutex);
     released.wait(lock, [this] { return stopping; });
+}
+
+void DownloadServer::SetFile(const std::string& name, std::string bytes) {
+    const std::lock_guard lock(filesMutex);
+    files[name] = std::move(bytes);
 }
 
 }  // namespace veltra::test

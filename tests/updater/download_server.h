@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,7 +27,9 @@ class DownloadServer {
     //   /truncated  Content-Length of the payload, half of it sent, then closed
     //   /stall      Content-Length of the payload, a first piece sent, then held
     //               open until the server is destroyed (runs the stall hook first)
-    explicit DownloadServer(std::string payload);
+    //   each of these + ".sig": the signature given here (404 when empty)
+    //   /files/NAME a file set with SetFile (404 when there is none)
+    explicit DownloadServer(std::string payload, std::string signature = {});
     ~DownloadServer();
     DownloadServer(const DownloadServer&) = delete;
     DownloadServer& operator=(const DownloadServer&) = delete;
@@ -37,11 +40,16 @@ class DownloadServer {
     // Runs on the server's thread once /stall has sent its first piece.
     void OnStall(std::function<void()> hook) { stallHook = std::move(hook); }
     int Requests() const { return requests; }
+    // Serves bytes at /files/NAME from now on.
+    void SetFile(const std::string& name, std::string bytes);
 
   private:
     void WaitForRelease();
 
     std::string payload;
+    std::string signature;
+    std::map<std::string, std::string> files;
+    std::mutex filesMutex;
     httplib::Server server;
     int port = 0;
     int closedPortSocket = -1;

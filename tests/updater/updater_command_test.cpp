@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <sstream>
 
+#include "tests/support/child_run.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/update_keys.h"
 #include "tests/updater/download_server.h"
 #include "tests/updater/test_payload.h"
+#include "updater/update_signature.h"
 
 namespace veltra {
 namespace {
@@ -22,13 +27,27 @@ struct CommandRun {
     std::string err;
 };
 
+struct Restart {
+    std::filesystem::path program;
+    std::vector<std::string> args;
+};
+
 class UpdaterCommandTest : public ::testing::Test {
   protected:
+    UpdaterCommandTest() {
+        environment.trustedKey = test::DevelopmentPublicKey();
+        environment.restart = [this](const std::filesystem::path& program,
+                                     const std::vector<std::string>& args) {
+            restarts.push_back({program, args});
+        };
+    }
+
     const std::string payload = test::NewProgramBytes();
     const std::string oldBytes = "#!/bin/sh\necho old program\n";
     test::TempDir temp;
-    test::DownloadServer server{payload};
+    test::DownloadServer server{payload, test::Sign(payload, test::DevelopmentPrivateKey())};
     UpdaterEnvironment environment;
+    std::vector<Restart> restarts;
 
     // The program to replace, with a mode that differs from what the updater sets.
     std::filesystem::path AddProgram(const std::string& name) {
@@ -73,7 +92,88 @@ TEST_F(UpdaterCommandTest, ReplacesTheProgramWithTheDownload) {
         EXPECT_EQ(Mode(program), 0755u);
         EXPECT_EQ(Listing(temp.Path()), std::set<std::string>{"prog"});
         EXPECT_NE(run.out.find("更新完成"), std::string::npos) << run.out;
+        // The new program starts, with no word of the failure path.
+        ASSERT_EQ(restarts.size(), 1u);
+        EXPECT_EQ(restarts[0].program, program);
+        EXPECT_TRUE(restarts[0].args.empty());
+        restarts.clear();
     }
+}
+
+TEST_F(UpdaterCommandTest, OnlyAFileSignedWithTheTrustedKeyReplacesTheProgram) {
+    const std::string developmentKey = test::DevelopmentPrivateKey();
+    const std::string signature = test::Sign(payload, developmentKey);
+    std::string tampered = payload;
+    tampered[tampered.size() / 2] ^= 0x01;
+    struct Case {
+        const char* why;
+        std::string served;
+        std::optional<std::string> signatureFile;  // nullopt: no .sig at all
+        const char* reason;                        // empty: the update goes through
+    };
+    const Case cases[] = {
+        {"good signature", payload, signature, ""},
+        {"good signature as base64", payload, test::Base64(signature) + "\n", ""},
+        {"no signature", payload, std::nullopt, "没有取到更新文件的签名"},
+        {"another key", payload, test::Sign(payload, test::NewPrivateKey()), "签名验证失败"},
+        {"file changed in transit", tampered, signature, "签名验证失败"},
+        {"signature of another file", payload, test::Sign(oldBytes, developmentKey),
+         "签名验证失败"},
+        {"truncated signature", payload, signature.substr(0, 40), "签名文件格式不对"},
+        {"truncated base64", payload, test::Base64(signature).substr(0, 60), "签名文件格式不对"},
+        {"empty signature", payload, std::string(), "签名"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir;
+        const std::filesystem::path program = dir.Write("prog", oldBytes);
+        const std::string name = std::string("case-") + std::to_string(&c - cases);
+        server.SetFile(name, c.served);
+        if (c.signatureFile) server.SetFile(name + ".sig", *c.signatureFile);
+        restarts.clear();
+        std::ostringstream out, err;
+        const int code =
+            RunUpdaterCommand({"--dir", dir.Path().string(), "--program-option", "--headless",
+                               "程序", "1.41", "1.42", server.Url("/files/" + name), "prog"},
+                              environment, out, err);
+        ASSERT_EQ(restarts.size(), 1u);
+        EXPECT_EQ(restarts[0].program, program);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(code, 0) << err.str();
+            EXPECT_EQ(ReadBytes(program), c.served);
+            EXPECT_EQ(restarts[0].args, std::vector<std::string>{"--headless"});
+            continue;
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("原程序未改动"), std::string::npos) << err.str();
+        EXPECT_EQ(ReadBytes(program), oldBytes);
+        EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"prog"});
+        // The old program starts again and is told why.
+        ASSERT_EQ(restarts[0].args.size(), 3u);
+        EXPECT_EQ(restarts[0].args[0], "--headless");
+        EXPECT_EQ(restarts[0].args[1], "--update-error");
+        EXPECT_NE(restarts[0].args[2].find(c.reason), std::string::npos) << restarts[0].args[2];
+    }
+}
+
+// A release signed with the script the README names is what the updater accepts.
+TEST_F(UpdaterCommandTest, TheSigningScriptMakesSignaturesTheUpdaterAccepts) {
+    const std::filesystem::path release = temp.Write("release.bin", payload);
+    const test::ChildRun signing =
+        test::RunChild(std::filesystem::path(VELTRA_SOURCE_DIR) / "scripts" / "sign-update.sh",
+                       {release.string(), test::DevelopmentPrivateKeyPath().string()}, temp.Path());
+    ASSERT_EQ(signing.code, 0) << signing.err;
+    const std::string signature = test::FileBytes(release.string() + ".sig");
+    EXPECT_EQ(signature.size(), 64u);
+    const std::span<const unsigned char> bytes(
+        reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
+    EXPECT_TRUE(VerifyUpdateSignature(bytes, signature, test::DevelopmentPublicKey()).ok);
+    const std::string other = payload + "x";
+    EXPECT_FALSE(
+        VerifyUpdateSignature({reinterpret_cast<const unsigned char*>(other.data()), other.size()},
+                              signature, test::DevelopmentPublicKey())
+            .ok);
 }
 
 TEST_F(UpdaterCommandTest, ProgressIsPrintedAsLinesOffATerminal) {
@@ -134,6 +234,11 @@ TEST_F(UpdaterCommandTest, FailedDownloadLeavesTheProgramUntouched) {
         EXPECT_NE(run.err.find("原程序未改动"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("更新完成"), std::string::npos) << run.out;
         ExpectUntouched(program);
+        ASSERT_EQ(restarts.size(), 1u);
+        EXPECT_EQ(restarts[0].program, program);
+        ASSERT_EQ(restarts[0].args.size(), 2u);
+        EXPECT_NE(restarts[0].args[1].find(c.reason), std::string::npos);
+        restarts.clear();
     }
 }
 
@@ -190,6 +295,7 @@ TEST_F(UpdaterCommandTest, MissingProgramIsAnErrorAndNothingIsCreated) {
     EXPECT_NE(run.err.find("不是普通文件"), std::string::npos) << run.err;
     EXPECT_EQ(Listing(temp.Path()), std::set<std::string>{"dir"});
     EXPECT_EQ(server.Requests(), 0);
+    EXPECT_TRUE(restarts.empty()) << "no program to start again";
 }
 
 TEST_F(UpdaterCommandTest, WrongCommandLineShowsTheUsage) {
@@ -199,6 +305,7 @@ TEST_F(UpdaterCommandTest, WrongCommandLineShowsTheUsage) {
         {"程序", "1.41", "1.42", "http://127.0.0.1/", "prog", "extra"},
         {"--dir"},
         {"--dir", "", "程序", "1.41", "1.42", "http://127.0.0.1/", "prog"},
+        {"--program-option"},
     };
     for (const auto& line : lines) {
         std::ostringstream out, err;

@@ -8,7 +8,9 @@
 
 #include <optional>
 
+#include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/update_keys.h"
 #include "tests/updater/download_server.h"
 #include "tests/updater/test_payload.h"
 #include "updater/carried_updater.h"
@@ -16,73 +18,33 @@
 namespace veltra {
 namespace {
 
+using test::ChildRun;
+using test::kCouldNotStart;
 using test::Listing;
 using test::Mode;
 using test::ReadBytes;
+using test::RunChild;
 
 constexpr char kProgram[] = "Veltra吉林快3平刷和值大小";
 constexpr uid_t kNobody = 65534;
-constexpr int kCouldNotStart = 127;
 
-struct ChildRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs program with args as separate argv words, no shell; its output goes to files
-// in logDirectory. asUser drops root's rights in the child first.
-ChildRun RunChild(const std::filesystem::path& program, const std::vector<std::string>& args,
-                  const std::filesystem::path& logDirectory, std::optional<uid_t> asUser = {}) {
-    const std::string outPath = (logDirectory / "stdout").string();
-    const std::string errPath = (logDirectory / "stderr").string();
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int inFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ChildRun run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Only async-signal-safe calls until exec: the test process has threads.
-        dup2(inFd, STDIN_FILENO);
-        dup2(outFd, STDOUT_FILENO);
-        dup2(errFd, STDERR_FILENO);
-        if (asUser &&
-            (setgroups(0, nullptr) != 0 || setgid(*asUser) != 0 || setuid(*asUser) != 0)) {
-            _exit(kCouldNotStart);
-        }
-        execv(argv[0], argv.data());
-        _exit(kCouldNotStart);
-    }
-    close(outFd);
-    close(errFd);
-    close(inFd);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        run.code = WEXITSTATUS(status);
-    }
-    run.out = ReadBytes(outPath);
-    run.err = ReadBytes(errPath);
-    return run;
-}
-
+// The updater becomes the program when it is done: both programs say how they were
+// started.
 class UpdaterProcessTest : public ::testing::Test {
   protected:
-    const std::string payload = test::NewProgramBytes();
-    const std::string oldBytes = "#!/bin/sh\necho old program\n";
+    const std::string payload = "#!/bin/sh\necho new program \"$@\"\n";
+    const std::string oldBytes = "#!/bin/sh\necho old program \"$@\"\n";
     test::TempDir temp;
-    test::DownloadServer server{payload};
+    test::DownloadServer server{payload, test::Sign(payload, test::DevelopmentPrivateKey())};
     std::filesystem::path app = temp.Path() / "app";
     std::filesystem::path logs = temp.Path() / "logs";
     std::filesystem::path program = app / kProgram;
     std::filesystem::path updater = app / "更新器";
 
     void SetUp() override {
+        if (!test::BuildTrustsDevelopmentKey()) {
+            GTEST_SKIP() << "this build trusts another update key than the development key";
+        }
         std::filesystem::create_directories(app);
         std::filesystem::create_directories(logs);
         temp.Write("app/" + std::string(kProgram), oldBytes);
@@ -98,22 +60,28 @@ class UpdaterProcessTest : public ::testing::Test {
 
 TEST_F(UpdaterProcessTest, CarriedUpdaterReplacesTheProgramBesideIt) {
     // No --dir: the updater works in its own directory, and the program's ".exe"
-    // name finds the executable without a suffix.
-    const ChildRun run = RunChild(updater, Words(server.Url("/program")), logs);
+    // name finds the executable without a suffix. Then the new program runs, with
+    // the options handed over.
+    std::vector<std::string> words = {"--program-option", "--headless"};
+    for (const std::string& word : Words(server.Url("/program"))) words.push_back(word);
+    const ChildRun run = RunChild(updater, words, logs);
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(ReadBytes(program), payload);
     EXPECT_EQ(Mode(program), 0755u);
     EXPECT_EQ(Listing(app), (std::set<std::string>{kProgram, "更新器"}));
-    EXPECT_NE(run.out.find("已下载 100%"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("签名正确"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("更新完成"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("new program --headless\n")) << run.out;
 }
 
-TEST_F(UpdaterProcessTest, HttpErrorExitsNonZeroAndSaysWhy) {
+TEST_F(UpdaterProcessTest, FailureStartsTheOldProgramWithTheReason) {
     const ChildRun run = RunChild(updater, Words(server.Url("/missing")), logs);
-    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.code, 0) << "the old program's own exit code";
     EXPECT_NE(run.err.find("HTTP 404"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(program), oldBytes);
     EXPECT_EQ(Listing(app), (std::set<std::string>{kProgram, "更新器"}));
+    EXPECT_NE(run.out.find("old program --update-error "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("HTTP 404"), std::string::npos) << run.out;
 }
 
 TEST_F(UpdaterProcessTest, ReadOnlyDirectoryLeavesTheProgramUntouched) {
@@ -129,8 +97,9 @@ TEST_F(UpdaterProcessTest, ReadOnlyDirectoryLeavesTheProgramUntouched) {
     chmod(app.c_str(), 0755);
     if (run.code == kCouldNotStart) GTEST_SKIP() << "cannot run the updater as another user";
 
-    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.code, 0) << "the old program, started again";
     EXPECT_NE(run.err.find("没有写入权限"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("old program --update-error "), std::string::npos) << run.out;
     EXPECT_EQ(ReadBytes(program), oldBytes);
     EXPECT_EQ(Mode(program), 0755u);
     EXPECT_EQ(Listing(app), (std::set<std::string>{kProgram, "更新器"}));

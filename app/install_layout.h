@@ -1,0 +1,24 @@
+// Whether the program runs from its build tree or installed, and where an installed
+// program keeps its settings.
+#pragma once
+
+#include <filesystem>
+
+#include "app/program_options.h"
+
+namespace veltra {
+
+// The file the build puts beside the executable it builds. Installing never copies
+// it, so its presence tells a build-tree run from an installed one, for any user
+// (root included) and wherever either lies.
+inline constexpr const char* kBuildTreeMarker = "veltra-build-tree";
+
+// True when the marker lies in the executable's directory.
+bool RunsFromBuildTree(const std::filesystem::path& executableDirectory);
+
+// The settings directory of an installed program: $XDG_CONFIG_HOME/veltra-jlk3 when
+// XDG_CONFIG_HOME is an absolute path, otherwise $HOME/.config/veltra-jlk3 (HOME from
+// the environment, or the user's home directory); empty when no home is known.
+std::filesystem::path InstalledSettingsDirectory(const EnvironmentReader& environment);
+
+}  // namespace veltra

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured build directory and checks it as a user
+# would meet it: the desktop entry and the AppStream metadata validate, `cmake
+# --install` lays out the same tree, and the programs unpacked from the package run:
+# --help and --version of all three, the application server briefly, and the program
+# in the terminal against it, keeping its settings under the XDG configuration
+# directory (an installed program) rather than where it was started.
+#   scripts/package-check.sh [BUILD_DIR]        (default build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+desktop-file-validate packaging/net.veltra.jlk3.desktop
+appstreamcli validate --no-net --pedantic packaging/net.veltra.jlk3.metainfo.xml >/dev/null
+
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+    if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "package check: $*" >&2; exit 1; }
+
+# The install tree.
+cmake --install "$build" --prefix "$work/installed/usr" >/dev/null
+for f in bin/Veltra吉林快3平刷和值大小 bin/veltra-jlk3 bin/appserver bin/plan-replay \
+         share/applications/net.veltra.jlk3.desktop share/metainfo/net.veltra.jlk3.metainfo.xml \
+         share/icons/hicolor/16x16/apps/net.veltra.jlk3.png \
+         share/icons/hicolor/256x256/apps/net.veltra.jlk3.png \
+         share/man/man1/veltra-jlk3.1 share/man/man1/appserver.1 share/man/man1/plan-replay.1; do
+    [ -e "$work/installed/usr/$f" ] || fail "cmake --install left out $f"
+done
+[ -e "$work/installed/usr/bin/veltra-build-tree" ] && fail "the build-tree marker was installed"
+
+# The package, unpacked.
+(cd "$build" && cpack -G DEB >/dev/null 2>&1) || (cd "$build" && cpack -G DEB) ||
+    fail "cpack failed"
+deb=$(ls -t "$build"/veltra-jlk3_*.deb | head -n 1)
+depends=$(dpkg-deb --field "$deb" Depends)
+[[ $depends == *libc6* ]] || fail "no dependencies found by shlibdeps in $deb"
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+bin="$root/usr/bin"
+for command in veltra-jlk3 appserver plan-replay; do
+    help=$("$bin/$command" --help) || fail "$command --help failed"
+    [[ $help == *--version* ]] || fail "$command --help: $help"
+    version=$("$bin/$command" --version) || fail "$command --version failed"
+    [[ $version == *1.41* ]] || fail "$command --version: $version"
+done
+
+# The unpacked server, briefly, and the unpacked program against it.
+"$bin/appserver" --main-port 0 --fallback-port 0 --interval 60 >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 1 100); do
+    grep -q '^listening ' "$work/server.log" && break
+    kill -0 "$server_pid" 2>/dev/null || fail "the unpacked appserver did not start: $(cat "$work/server.log")"
+    sleep 0.1
+done
+main=$(sed -n 's/^listening main=\([^ ]*\) .*/\1/p' "$work/server.log")
+[ -n "$main" ] || fail "the unpacked appserver did not say where it listens"
+mkdir -p "$work/home" "$work/start"
+status=0
+(cd "$work/start" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$work/home" \
+    timeout -s INT 10 "$bin/veltra-jlk3" --server "$main" </dev/null >"$work/program.log" 2>&1) ||
+    status=$?
+# Ended by the interrupt (or its own clean end), not by a crash.
+[ "$status" -eq 0 ] || [ "$status" -eq 130 ] || [ "$status" -eq 124 ] ||
+    fail "the unpacked program ended with $status: $(cat "$work/program.log")"
+grep -q '当前计划统计' "$work/program.log" || fail "the unpacked program showed no plan: $(cat "$work/program.log")"
+[ -d "$work/home/.config/veltra-jlk3" ] || fail "the installed program made no ~/.config/veltra-jlk3"
+[ -z "$(ls -A "$work/start")" ] || fail "the installed program wrote into its working directory"
+echo "package check: $(basename "$deb") passed"
