@@ -13,6 +13,7 @@ packages=(
   locales desktop-file-utils appstream dpkg-dev
   # scripts/sign-update.sh and its test
   openssl
+  tzdata  # the zone files the tests run the program and the server in
 )
 if [ "${WITH_GUI:-ON}" != "OFF" ]; then
   packages+=(qt6-base-dev libfontconfig-dev xvfb xauth x11-utils fonts-wqy-zenhei imagemagick)
