@@ -21,8 +21,8 @@
 #include "appserver/frozen_clock.h"
 #include "appserver/handshake_keys.h"
 #include "appserver/system_local_zone.h"
+#include "base/update_signature.h"
 #include "platform/clock.h"
-#include "updater/update_signature.h"
 
 namespace {
 

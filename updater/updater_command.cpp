@@ -5,11 +5,11 @@
 #include <cstring>
 #include <ostream>
 
+#include "base/update_signature.h"
 #include "updater/progress_display.h"
 #include "updater/replacement_file.h"
 #include "updater/target_executable.h"
 #include "updater/update_arguments.h"
-#include "updater/update_signature.h"
 
 namespace veltra {
 namespace {

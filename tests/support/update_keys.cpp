@@ -7,8 +7,8 @@
 
 #include <memory>
 
+#include "base/update_signature.h"
 #include "tests/support/file_bytes.h"
-#include "updater/update_signature.h"
 
 namespace veltra::test {
 namespace {

@@ -6,13 +6,13 @@
 #include <optional>
 #include <sstream>
 
+#include "base/update_signature.h"
 #include "tests/support/child_run.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/update_keys.h"
 #include "tests/updater/download_server.h"
 #include "tests/updater/test_payload.h"
-#include "updater/update_signature.h"
 
 namespace veltra {
 namespace {

@@ -1,5 +1,5 @@
 // Ed25519 through OpenSSL's EVP interface; no hand-written cryptography.
-#include "updater/update_signature.h"
+#include "base/update_signature.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
