@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/compiler_warnings.h"
 #include "base/text_integer.h"
 #include "draws/local_time.h"
 #include "draws/period_order.h"
@@ -28,7 +29,9 @@ int64_t PeriodClock::NowSeconds(bool milliseconds) {
 std::string PeriodClock::FormatMinutesSeconds(int32_t seconds) {
     if (seconds < 0) return {};
     const auto twoDigits = [](int64_t value) {
+        VELTRA_GCC12_FALSE_RESTRICT_BEGIN
         return (value < 10 ? "0" : "") + std::to_string(value);
+        VELTRA_GCC12_FALSE_RESTRICT_END
     };
     return twoDigits(seconds / 60) + "：" + twoDigits(seconds % 60);
 }
@@ -85,7 +88,7 @@ bool PeriodClock::Poll(DrawSnapshot& out) {
     snapshot = out;
     // A coming draw time that is no date-time counts as long past: the next draw is
     // due at once and polling goes on every 6 seconds.
-    const std::optional<LocalDateTime> local = ParseLocalDateTime(snapshot.next.drawTime);
+    const std::optional<CivilTime> local = ParseLocalDateTime(snapshot.next.drawTime);
     nextDrawTime = local ? LocalToUnix(*local, drawZone) : 0;
     return true;
 }
