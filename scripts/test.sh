@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Includes against the layer table fail the run before anything is built.
+scripts/check-layers.sh
 jobs=${JOBS:-$(nproc)}
 
 # build/: Release (-O3), as users and packagers build it, with the compiler and linker
