@@ -11,5 +11,8 @@ scripts/apt-install.sh devscripts
 
 # Control-flow protection is not asked for: Debian 12 builds its packages without it and
 # its C start files (crt1.o) carry no such note, so no program linked there has it.
-hardening-check --nocfprotection "$build/program/Veltra吉林快3平刷和值大小" \
-  "$build/appserver/appserver" "$build/tools/plan-replay"
+hardening-check --nocfprotection "$build/program/Veltra吉林快3平刷和值大小" "$build/appserver/appserver"
+# plan-replay is built with the same flags, but makes no C library call that
+# _FORTIFY_SOURCE can guard (its copies are std::string's inlined __builtin_memcpy, whose
+# sizes are not known when compiled), so the check finds only unguarded names and says no.
+hardening-check --nocfprotection --nofortify "$build/tools/plan-replay"
