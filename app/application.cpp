@@ -131,7 +131,9 @@ void Application::MainWindowStartup() {
     view->SetTitle(profile.applicationName);
 
     StartupTasks tasks(*context);
-    if (!tasks.RunUpdateCheck(kMainWindow, control::kPlanBox) || !tasks.RunDrawStartup()) {
+    const bool connected = tasks.RunUpdateCheck(kMainWindow, control::kPlanBox);
+    if (!connected || !tasks.RunDrawStartup()) {
+        if (connected) state.startupFailure = StartupFailure::DrawsUnavailable;
         windows.DestroyWindow(kMainWindow);
         EndProcess(0);
     }

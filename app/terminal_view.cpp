@@ -11,6 +11,7 @@
 
 #include "app/display_width.h"
 #include "app/main_window_design.h"
+#include "base/printable_text.h"
 #include "base/text_split.h"
 
 namespace veltra {
@@ -34,32 +35,9 @@ void OnSignal(int) {
     signalled = 1;
 }
 
-// Texts from the server (periods, numbers, messages) reach the terminal: control
-// characters, escape sequences among them, are dropped so that no text can move the
-// cursor, retitle the window or answer back; a tab becomes a blank.
-std::string Printable(std::string_view text) {
-    std::string kept;
-    kept.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\t') {
-            kept += ' ';
-        } else if (c == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            ++i;  // U+0080..U+009F, the C1 controls
-        } else if (c >= 0x20 && c != 0x7F) {
-            kept += text[i];
-        } else if (c == '\n') {
-            kept += '\n';
-        }
-    }
-    return kept;
-}
-
 // The edit box keeps CR LF; the terminal wants LF.
 std::string LineFeeds(std::string_view text) {
-    return Printable(ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\r", "\n"));
+    return PrintableText(ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\r", "\n"));
 }
 
 std::string OneLine(std::string_view text) {
@@ -158,6 +136,10 @@ void TerminalView::RestoreSignalHandlers() {
     sigaction(SIGTERM, &previousTerminate, nullptr);
     handlersInstalled = false;
     signalled = 0;
+}
+
+const volatile std::sig_atomic_t* TerminalView::InterruptFlag() {
+    return &signalled;
 }
 
 void TerminalView::Idle() {

@@ -4,6 +4,7 @@
 // Ctrl+C or SIGTERM.
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -41,6 +42,8 @@ class TerminalView {
     // stuck in a network call at once. Restore puts back the previous handlers.
     static bool InstallSignalHandlers();
     static void RestoreSignalHandlers();
+    // The flag those signals set, for waits that must end on them (the network).
+    static const volatile std::sig_atomic_t* InterruptFlag();
 
     // A control changed: drawn by the next Flush.
     void MarkChanged() { dirty = true; }

@@ -95,7 +95,8 @@ bool AppServerClient::Init(std::string_view address, int32_t applicationId) {
     bool ok = false;
     for (int attempt = 1; attempt <= kInitAttempts; ++attempt) {
         ok = channel.CallWithParams(initReply, "init");
-        if (ok || attempt == kInitAttempts) break;
+        // An interrupt (Ctrl+C) ends the attempts at once.
+        if (ok || attempt == kInitAttempts || transport->Cancelled()) break;
         // Keeps the program's windows alive while the server is being retried.
         windows->ProcessPendingEvents();
     }
