@@ -17,8 +17,8 @@ constexpr double kPollSpacing = 6.0;
 
 }  // namespace
 
-PeriodClock::PeriodClock(NewestDrawSource& drawSource, Clock& systemClock)
-    : source(drawSource), clock(systemClock) {}
+PeriodClock::PeriodClock(NewestDrawSource& drawSource, Clock& systemClock, UtcOffset zone)
+    : source(drawSource), clock(systemClock), drawZone(zone) {}
 
 int64_t PeriodClock::NowSeconds(bool milliseconds) {
     const int64_t seconds = clock.NowUnixSeconds();
@@ -86,8 +86,7 @@ bool PeriodClock::Poll(DrawSnapshot& out) {
     // A coming draw time that is no date-time counts as long past: the next draw is
     // due at once and polling goes on every 6 seconds.
     const std::optional<LocalDateTime> local = ParseLocalDateTime(snapshot.next.drawTime);
-    const std::optional<int64_t> next = local ? LocalToUnix(*local) : std::nullopt;
-    nextDrawTime = next.value_or(0);
+    nextDrawTime = local ? LocalToUnix(*local, drawZone) : 0;
     return true;
 }
 
