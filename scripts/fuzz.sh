@@ -54,7 +54,8 @@ build="${FUZZ_BUILD_DIR:-build-fuzz}"
 if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
   scripts/install-fuzz-deps.sh
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DWITH_FUZZING=ON -DWITH_GUI=OFF -DWITH_TESTS=OFF -DWITH_BENCHMARKS=OFF >/dev/null
+    -DWITH_FUZZING=ON -DWITH_GUI=OFF -DWITH_TESTS=OFF -DWITH_BENCHMARKS=OFF -DWITH_WERROR=ON \
+    >/dev/null
   cmake --build "$build" --target fuzzers
 fi
 
