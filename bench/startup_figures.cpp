@@ -2,12 +2,9 @@
 // server on loopback: from exec to the first complete screen (the terminal view's
 // first lines with the plan and the history), median of several starts, beside
 // "--help" (loading and relocating the program alone), with the shared libraries the
-// process has mapped at its first screen.
-// Usage: startup_figures [--starts N] [--list]
-#include <signal.h>
-#include <unistd.h>
-
-#include <algorithm>
+// process has mapped at its first screen. --compare PATH measures another build of the
+// program in the same run, alternating the two starts.
+// Usage: startup_figures [--starts N] [--compare PATH] [--list]
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -19,16 +16,55 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/watched_process.h"
 
+namespace {
+
+using namespace veltra::test;
+
+struct Figures {
+    std::string program;
+    std::vector<double> helpMs, screenMs;
+    std::set<std::string> libraries;
+};
+
+// One start of each kind; false when the program did not get there.
+bool Measure(Figures& f, const std::string& url, const std::string& dir) {
+    Child helped = Spawn({f.program, "--help"}, dir, Watch::Output);
+    const int64_t ended = WaitForExit(helped);
+    if (ended < 0) return false;
+    f.helpMs.push_back(static_cast<double>(ended - helped.started) / 1e6);
+
+    Child run = Spawn({f.program, "--headless", "--server", url}, dir, Watch::Output);
+    // The first complete screen: the plan and the history rows in one write.
+    const int64_t shown = WaitForText(run, {"计划：", "历史开奖："});
+    if (f.libraries.empty()) f.libraries = MappedLibraries(run.pid);
+    const int64_t started = run.started;
+    End(run);
+    if (shown < 0) return false;
+    f.screenMs.push_back(static_cast<double>(shown - started) / 1e6);
+    return true;
+}
+
+size_t Count(const std::set<std::string>& libraries, const std::string& part) {
+    size_t n = 0;
+    for (const std::string& library : libraries) n += library.find(part) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     int starts = 15;
     bool list = false;
+    std::vector<Figures> programs(1);
+    programs[0].program = VELTRA_PROGRAM;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--starts" && i + 1 < argc) starts = std::atoi(argv[++i]);
+        if (arg == "--compare" && i + 1 < argc) programs.push_back({argv[++i], {}, {}, {}});
         if (arg == "--list") list = true;
     }
-    veltra::test::TempDir work;
-    veltra::test::AppServerProcess server({"--interval", "3600"});
+    TempDir work;
+    AppServerProcess server({"--interval", "3600"});
     if (!server.Running()) {
         std::cerr << server.Error() << "\n";
         return 1;
@@ -36,44 +72,24 @@ int main(int argc, char** argv) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
-    const std::string dir = work.Path().string();
-    const std::vector<std::string> help = {VELTRA_PROGRAM, "--help"};
-    const std::vector<std::string> program = {VELTRA_PROGRAM, "--headless", "--server",
-                                              server.MainUrl()};
-
-    std::vector<double> helpMs, screenMs;
-    std::set<std::string> libraries;
     for (int i = 0; i < starts; ++i) {
-        veltra::test::Child helped = veltra::test::Spawn(help, dir, veltra::test::Watch::Output);
-        const int64_t ended = veltra::test::WaitForExit(helped);
-        if (ended < 0) {
-            std::cerr << "--help did not end\n";
-            return 1;
+        for (Figures& f : programs) {
+            if (!Measure(f, server.MainUrl(), work.Path().string())) {
+                std::cerr << f.program << " showed no screen\n";
+                return 1;
+            }
         }
-        helpMs.push_back(static_cast<double>(ended - helped.started) / 1e6);
-
-        veltra::test::Child run = veltra::test::Spawn(program, dir, veltra::test::Watch::Output);
-        // The first complete screen: the plan and the history rows in one write.
-        const int64_t shown = veltra::test::WaitForText(run, {"计划：", "历史开奖："});
-        if (i == 0) libraries = veltra::test::MappedLibraries(run.pid);
-        const int64_t started = run.started;
-        veltra::test::End(run);
-        if (shown < 0) {
-            std::cerr << "the program showed no screen\n";
-            return 1;
+    }
+    for (const Figures& f : programs) {
+        std::printf("%s\n", f.program.c_str());
+        std::printf("  %-40s %8.1f ms\n", "exec to the first complete screen", Median(f.screenMs));
+        std::printf("  %-40s %8.1f ms\n", "exec to the end of --help", Median(f.helpMs));
+        std::printf("  %-40s %8zu (Qt: %zu)\n", "shared libraries mapped at that screen",
+                    f.libraries.size(), Count(f.libraries, "libQt"));
+        if (list) {
+            for (const std::string& library : f.libraries) std::printf("    %s\n", library.c_str());
         }
-        screenMs.push_back(static_cast<double>(shown - started) / 1e6);
     }
-    std::printf("%-40s %10.1f ms\n", "exec to the first complete screen",
-                veltra::test::Median(screenMs));
-    std::printf("%-40s %10.1f ms\n", "exec to the end of --help", veltra::test::Median(helpMs));
-    std::printf("%-40s %10zu\n", "shared libraries mapped at that screen", libraries.size());
-    size_t qt = 0;
-    for (const std::string& library : libraries) qt += library.find("libQt") != std::string::npos;
-    std::printf("%-40s %10zu\n", "of them Qt libraries", qt);
-    std::printf("(median of %d starts each)\n", starts);
-    if (list) {
-        for (const std::string& library : libraries) std::printf("  %s\n", library.c_str());
-    }
+    std::printf("(median of %d starts each, alternating)\n", starts);
     return 0;
 }
