@@ -1,7 +1,8 @@
 // The headless program's start-up as whole processes against the local application
 // server on loopback: from exec to the first complete screen (the terminal view's
 // first lines with the plan and the history), median of several starts, beside
-// "--help" (loading and relocating the program alone), with the shared libraries the
+// "--help" (loading and relocating the program alone; also its CPU time, which the
+// load of a shared machine disturbs less than the wall-clock time), with the shared libraries the
 // process has mapped at its first screen. --compare PATH measures another build of the
 // program in the same run, alternating the two starts.
 // Usage: startup_figures [--starts N] [--compare PATH] [--list]
@@ -22,7 +23,7 @@ using namespace veltra::test;
 
 struct Figures {
     std::string program;
-    std::vector<double> helpMs, screenMs;
+    std::vector<double> helpMs, helpCpuMs, screenMs;
     std::set<std::string> libraries;
 };
 
@@ -32,6 +33,7 @@ bool Measure(Figures& f, const std::string& url, const std::string& dir) {
     const int64_t ended = WaitForExit(helped);
     if (ended < 0) return false;
     f.helpMs.push_back(static_cast<double>(ended - helped.started) / 1e6);
+    f.helpCpuMs.push_back(helped.cpuMs);
 
     Child run = Spawn({f.program, "--headless", "--server", url}, dir, Watch::Output);
     // The first complete screen: the plan and the history rows in one write.
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--starts" && i + 1 < argc) starts = std::atoi(argv[++i]);
-        if (arg == "--compare" && i + 1 < argc) programs.push_back({argv[++i], {}, {}, {}});
+        if (arg == "--compare" && i + 1 < argc) programs.push_back({argv[++i], {}, {}, {}, {}});
         if (arg == "--list") list = true;
     }
     TempDir work;
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", f.program.c_str());
         std::printf("  %-40s %8.1f ms\n", "exec to the first complete screen", Median(f.screenMs));
         std::printf("  %-40s %8.1f ms\n", "exec to the end of --help", Median(f.helpMs));
+        std::printf("  %-40s %8.1f ms\n", "CPU time of --help (user + system)",
+                    Median(f.helpCpuMs));
         std::printf("  %-40s %8zu (Qt: %zu)\n", "shared libraries mapped at that screen",
                     f.libraries.size(), Count(f.libraries, "libQt"));
         if (list) {

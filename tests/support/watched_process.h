@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,9 +31,10 @@ enum class Watch { Output, Error };
 
 struct Child {
     pid_t pid = -1;
-    int pipe = -1;        // the watched stream; the other goes to /dev/null
+    int pipe = -1;        // the watched stream
     int64_t started = 0;  // just before the exec
     std::string text;     // what was read from the pipe so far
+    double cpuMs = 0;     // user and system time, once WaitForExit has reaped it
 };
 
 // Starts args[0] with args in directory, the watched stream on a pipe and the other
@@ -86,8 +88,11 @@ inline int64_t WaitForText(Child& child, const std::vector<std::string>& needles
 inline int64_t WaitForExit(Child& child) {
     if (child.pid <= 0) return -1;
     int status = 0;
-    const pid_t reaped = waitpid(child.pid, &status, 0);
+    rusage usage{};
+    const pid_t reaped = wait4(child.pid, &status, 0, &usage);
     const int64_t ended = MonotonicNs();
+    child.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     child.pid = -1;
     if (child.pipe >= 0) close(child.pipe);
     child.pipe = -1;
