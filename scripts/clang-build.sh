@@ -3,9 +3,9 @@
 # (Debug: clang's warnings do not depend on the optimisation level and -O0 compiles
 # fastest). Nothing is run; the tests run in the GCC builds of scripts/test.sh.
 #   scripts/clang-build.sh [--skip-compiled-in DIR]
-# With --skip-compiled-in, only the source files that the clang build in DIR (CI passes the
-# fuzz build) has not compiled are compiled, and nothing is linked: those files already
-# passed clang's warnings there.
+# With --skip-compiled-in, only the source files that the clang build in DIR (the fuzz
+# build, build-fuzz) has not compiled are compiled, and nothing is linked: those files
+# already passed clang's warnings there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 skip=""

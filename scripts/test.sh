@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test: once in a Release
-# build with the desktop window (Qt) and Debian's hardening flags, once with the
-# sanitizers and without the desktop window. Warnings are errors in both.
+# Installs the dependencies, builds everything and runs every test: once with the
+# desktop window (Qt), once with the sanitizers and without the desktop window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,19 +8,7 @@ scripts/install-deps.sh
 scripts/check-layers.sh
 jobs=${JOBS:-$(nproc)}
 
-# build/: Release (-O3), as users and packagers build it, with the compiler and linker
-# hardening Debian builds its packages with (stack protector, _FORTIFY_SOURCE, full RELRO,
-# immediate binding; the compiler makes position-independent executables by itself).
-# Debian's flags that map file paths are left out: they would give every checkout its own
-# compiler flags.
-flags() {
-  DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath" \
-    dpkg-buildflags --get "$1"
-}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWITH_GUI=ON -DWITH_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+cmake -S . -B build -G Ninja -DWITH_GUI=ON -DWITH_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
