@@ -2,9 +2,12 @@
 // beside it, download into it, then swap it in.
 #include "updater/updater_command.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <system_error>
 
+#include "base/printable_text.h"
 #include "base/update_signature.h"
 #include "updater/progress_display.h"
 #include "updater/replacement_file.h"
@@ -44,8 +47,9 @@ std::string FileError(const ReplacementFile& file, const std::filesystem::path& 
     return "无法写入新程序";
 }
 
+// The reason can quote the server's texts (the address, libcurl's words about it).
 int Fail(std::ostream& err, const std::string& why) {
-    err << "更新失败 (update failed): " << why
+    err << "更新失败 (update failed): " << PrintableText(why)
         << "\n原程序未改动 (the old program is unchanged).\n";
     err.flush();
     return 1;
@@ -67,8 +71,11 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
     const std::filesystem::path runDirectory =
         words.runDirectory.empty() ? environment.ownDirectory : words.runDirectory;
 
-    out << "正在更新 " << words.name << ": " << words.ownVersion << " -> " << words.newVersion
-        << "\n";
+    // The version and the address come from the application server: printed without
+    // their control characters, so they cannot drive the terminal.
+    const std::string newVersion = PrintableText(words.newVersion);
+    out << "正在更新 " << PrintableText(words.name) << ": " << PrintableText(words.ownVersion)
+        << " -> " << newVersion << "\n";
     out.flush();
     if (runDirectory.empty()) return Fail(err, "找不到运行目录 (no run directory)");
     const TargetExecutable target = FindTargetExecutable(runDirectory, words.exeName);
@@ -88,7 +95,7 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
     };
     if (!IsDownloadAddress(words.address)) {
         return failAndRestart("下载地址必须以 http:// 或 https:// 开头 (not an http address): " +
-                              words.address);
+                              PrintableText(words.address));
     }
 
     // Opened before the download, so a directory we cannot write to fails at once.
@@ -113,12 +120,21 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
             (signatureFetched.writeFailed ? "签名文件过大 (too large)" : signatureFetched.error));
     }
 
-    out << "下载 " << words.address << "\n";
+    out << "下载 " << PrintableText(words.address) << "\n";
     out.flush();
     ProgressDisplay progress(out, environment.progressBar);
     // The bytes are kept for the signature check as they go to the file.
     std::vector<unsigned char> received;
-    const DownloadResult fetched = download.Fetch(
+    // A new version is not many times the size of the old one: a server sending more
+    // fills no disk.
+    DownloadOptions options = environment.download;
+    std::error_code sizeError;
+    const auto oldSize = std::filesystem::file_size(target.path, sizeError);
+    options.maxBytes =
+        std::max<int64_t>(environment.minimumDownloadCap,
+                          sizeError ? 0 : static_cast<int64_t>(oldSize) * kDownloadSizeFactor);
+    const HttpDownload fileDownload(options);
+    const DownloadResult fetched = fileDownload.Fetch(
         words.address,
         [&file, &received](std::span<const unsigned char> bytes) {
             received.insert(received.end(), bytes.begin(), bytes.end());
@@ -140,8 +156,9 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
     }
     if (!file.Commit(kExecutableMode)) return failAndRestart(FileError(file, target.path));
 
-    out << "签名正确 (signature verified)\n更新完成 (updated): " << target.path.string()
-        << " 已更新至 " << words.newVersion << "\n";
+    out << "签名正确 (signature verified)\n";
+    out << "更新完成 (updated): " << PrintableText(target.path.string()) << " 已更新至 "
+        << newVersion << "\n";
     out.flush();
     if (environment.restart) environment.restart(target.path, words.programOptions);
     return 0;

@@ -2,6 +2,7 @@
 // one, or leave the old one untouched and say why.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -18,6 +19,9 @@ struct UpdaterEnvironment {
     // Progress as a one-line bar (a terminal) rather than plain lines.
     bool progressBar = false;
     DownloadOptions download;
+    // The download may be at most kDownloadSizeFactor times the size of the executable
+    // it replaces, and this many bytes in any case.
+    int64_t minimumDownloadCap = 64 * 1024 * 1024;
     // PEM public key the update must be signed with; empty: the key built in.
     std::string trustedKey;
     // Starts the program again when the updater is done: the new one after an update,
@@ -26,6 +30,8 @@ struct UpdaterEnvironment {
     std::function<void(const std::filesystem::path& program, const std::vector<std::string>& args)>
         restart;
 };
+
+inline constexpr int64_t kDownloadSizeFactor = 16;
 
 // args exclude the program name (see update_arguments.h). Downloads the signature at
 // ADDRESS + ".sig" and the file at ADDRESS, checks the signature with the trusted key,
