@@ -102,6 +102,8 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
     ReplacementFile file;
     if (!file.Create(target.path)) return failAndRestart(FileError(file, target.path));
 
+    out << "下载 " << PrintableText(words.address) << "\n";
+    out.flush();
     const HttpDownload download(environment.download);
     const std::string signatureAddress = words.address + ".sig";
     std::string signature;
@@ -120,8 +122,6 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
             (signatureFetched.writeFailed ? "签名文件过大 (too large)" : signatureFetched.error));
     }
 
-    out << "下载 " << PrintableText(words.address) << "\n";
-    out.flush();
     ProgressDisplay progress(out, environment.progressBar);
     // The bytes are kept for the signature check as they go to the file.
     std::vector<unsigned char> received;
