@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/compiler_warnings.h"
 #include "base/text_integer.h"
 #include "draws/local_time.h"
 #include "draws/period_order.h"
@@ -28,7 +29,9 @@ int64_t PeriodClock::NowSeconds(bool milliseconds) {
 std::string PeriodClock::FormatMinutesSeconds(int32_t seconds) {
     if (seconds < 0) return {};
     const auto twoDigits = [](int64_t value) {
+        VELTRA_GCC12_FALSE_RESTRICT_BEGIN
         return (value < 10 ? "0" : "") + std::to_string(value);
+        VELTRA_GCC12_FALSE_RESTRICT_END
     };
     return twoDigits(seconds / 60) + "：" + twoDigits(seconds % 60);
 }
