@@ -1,6 +1,7 @@
 // Entry point of the program: the terminal view on the headless window system when
-// there is no display (or --headless), the desktop window otherwise. A build without
-// Qt (WITH_GUI=OFF) has the terminal view only.
+// there is no display (or --headless), the desktop window otherwise, loaded from its
+// module only then (a missing or broken module falls back to the terminal view). A
+// build without Qt (WITH_GUI=OFF) has the terminal view only.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,14 +21,10 @@
 #include "updater/carried_updater.h"
 
 #ifdef VELTRA_WITH_GUI
-#include <time.h>
-
-#include <QApplication>
+#include <optional>
 
 #include "app/product_profile.h"
-#include "platform/qt/font_warm_up.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_window_system.h"
+#include "program/desktop_face_loader.h"
 #endif
 
 #ifndef VELTRA_SERVER_HOST
@@ -82,28 +79,27 @@ bool DisplayAvailable() {
     return false;
 }
 
-int RunDesktop(const veltra::ProgramOptions& options, char* programName) {
-    const veltra::FontWarmUp fonts;
-    // Qt sees no options of its own: the command line is the program's.
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QApplication application(qtArgc, qtArgv);
-    veltra::PrepareQtApplication(veltra::ThisProduct().applicationName);
-    veltra::QtWindowSystem windows;
+// The desktop window, from its module; nullopt when the module cannot be used (the
+// reason is on standard error, and the terminal view runs instead).
+std::optional<int> RunDesktop(const veltra::ProgramOptions& options, char* programName) {
+    veltra::DesktopFaceOptions faceOptions;
+    faceOptions.programName = programName;
+    faceOptions.applicationName = veltra::ThisProduct().applicationName;
     // VELTRA_REPORT_FIRST_PAINT: each window's first paint is reported on standard
     // error with the monotonic clock, for the start-up figures.
-    if (std::getenv("VELTRA_REPORT_FIRST_PAINT")) {
-        windows.SetFirstPaintListener([](const std::string& window) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::cerr << "first-paint " << window << " "
-                      << now.tv_sec * 1'000'000'000LL + now.tv_nsec << std::endl;
-        });
+    faceOptions.reportFirstPaint = std::getenv("VELTRA_REPORT_FIRST_PAINT") != nullptr;
+    const veltra::LoadedDesktopFace loaded =
+        veltra::LoadDesktopFace(ExecutableDirectory(), faceOptions);
+    if (!loaded.face) {
+        std::cerr << "the desktop window cannot be opened (" << loaded.error
+                  << "); running in the terminal view" << std::endl;
+        return std::nullopt;
     }
     veltra::SystemClock clock;
     veltra::SystemProcessLauncher launcher;
     const veltra::HttpTransport transport;
-    veltra::Application program(windows, clock, launcher, transport, MakeEnvironment(options));
+    veltra::Application program(loaded.face->Windows(), clock, launcher, transport,
+                                MakeEnvironment(options));
     return program.Run();
 }
 #endif
@@ -122,7 +118,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 #ifdef VELTRA_WITH_GUI
-    if (!parsed.options.headless && DisplayAvailable()) return RunDesktop(parsed.options, argv[0]);
+    if (!parsed.options.headless && DisplayAvailable()) {
+        if (const std::optional<int> code = RunDesktop(parsed.options, argv[0])) return *code;
+    }
 #endif
     return RunHeadless(parsed.options);
 }
