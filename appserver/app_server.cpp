@@ -349,6 +349,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
 
     // A refusal the HTTP layer makes itself; the connection closes after it.
     void Refuse(int status) {
+        refused = true;
         parser.reset();
         input.clear();
         keepAlive = false;
@@ -383,7 +384,13 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
             return;
         }
         if (!keepAlive) {
-            Linger();
+            // After a whole request and nothing more, the connection ends plainly; a
+            // refused request may still be arriving, and the end waits for it.
+            if (refused || !input.empty()) {
+                Linger();
+            } else {
+                Close();
+            }
             return;
         }
         state = State::kIdle;
@@ -464,6 +471,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
     State state = State::kReading;
     bool waitingToRead = false;
     bool keepAlive = true;
+    bool refused = false;
     bool head = false;
     std::string baseUrl;
     std::string input;  // bytes read and not yet parsed
