@@ -8,6 +8,7 @@
 #include "appserver/app_server.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -90,22 +91,31 @@ class AppServer::Engine {
   public:
     class Connection;
 
+    // One listening port, bound once; every thread accepts on it (as nginx's workers
+    // do), so a new connection is served where it was accepted, with no hand-over.
+    struct Port {
+        explicit Port(asio::io_context& io, std::string initPath)
+            : acceptor(io), initPath(std::move(initPath)) {}
+        tcp::acceptor acceptor;
+        std::string initPath;
+        int number = -1;
+    };
+
+    // A thread's own handle on a listening port.
+    struct Listener {
+        Listener(asio::io_context& io, Port& port) : acceptor(io), retry(io), port(port) {}
+        tcp::acceptor acceptor;
+        asio::steady_timer retry;  // after a failed accept (out of files): try again soon
+        Port& port;
+    };
+
     // One thread, its event loop and the connections it owns.
     struct Worker {
         asio::io_context io{1};
         std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
+        std::vector<std::unique_ptr<Listener>> listeners;
         std::unordered_set<std::shared_ptr<Connection>> live;
         std::thread thread;
-    };
-
-    // One listening port.
-    struct Port {
-        explicit Port(asio::io_context& io, std::string initPath)
-            : acceptor(io), retry(io), initPath(std::move(initPath)) {}
-        tcp::acceptor acceptor;
-        asio::steady_timer retry;  // after a failed accept (out of files): try again soon
-        std::string initPath;
-        int number = -1;
     };
 
     Engine(AppService& service, const ListenOptions& options)
@@ -143,7 +153,18 @@ class AppServer::Engine {
     }
 
     void Run() {
-        for (const auto& port : ports) Accept(*port);
+        for (auto& worker : workers) {
+            for (const auto& port : ports) {
+                auto listener = std::make_unique<Listener>(worker->io, *port);
+                error_code ec;
+                const tcp::endpoint local = port->acceptor.local_endpoint(ec);
+                const int handle = ::dup(port->acceptor.native_handle());
+                if (!ec && handle >= 0) listener->acceptor.assign(local.protocol(), handle, ec);
+                if (ec || handle < 0) continue;
+                Accept(*worker, *listener);
+                worker->listeners.push_back(std::move(listener));
+            }
+        }
         for (auto& worker : workers) {
             worker->guard.emplace(worker->io.get_executor());
             worker->thread = std::thread([w = worker.get()] { w->io.run(); });
@@ -162,11 +183,10 @@ class AppServer::Engine {
     std::atomic<int> open = 0;
 
   private:
-    void Accept(Port& port);
+    void Accept(Worker& worker, Listener& listener);
 
     std::vector<std::unique_ptr<Worker>> workers;
     std::vector<std::unique_ptr<Port>> ports;
-    size_t nextWorker = 0;
 };
 
 class AppServer::Engine::Connection : public std::enable_shared_from_this<Connection> {
@@ -180,12 +200,10 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         error_code ec;
         socket.non_blocking(true, ec);
         socket.set_option(tcp::no_delay(true), ec);
-        const tcp::endpoint local = socket.local_endpoint(ec);
-        if (ec || engine.stopping) {
+        if (engine.stopping) {
             Close();
             return;
         }
-        baseUrl = "http://" + HostText(local.address()) + ":" + std::to_string(local.port());
         state = State::kReading;
         Arm(engine.options.requestDeadline);
         WaitReadable();
@@ -206,6 +224,19 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
 
   private:
     enum class State { kReading, kIdle, kDelaying, kSending, kLingering, kClosed };
+
+    // "http://host:port" of the connection's local end: where "init" points the client.
+    const std::string& BaseUrl() {
+        if (baseUrl.empty()) {
+            error_code ec;
+            const tcp::endpoint local = socket.local_endpoint(ec);
+            if (!ec) {
+                baseUrl =
+                    "http://" + HostText(local.address()) + ":" + std::to_string(local.port());
+            }
+        }
+        return baseUrl;
+    }
 
     void WaitReadable() {
         if (waitingToRead) return;
@@ -295,9 +326,9 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
 
         std::optional<HttpReply> answer;
         if (post && path == port.initPath) {
-            answer = service.Post(AppService::Endpoint::kInit, parser->Body(), baseUrl);
+            answer = service.Post(AppService::Endpoint::kInit, parser->Body(), BaseUrl());
         } else if (post && path == AppService::kDrawPath) {
-            answer = service.Post(AppService::Endpoint::kDraw, parser->Body(), baseUrl);
+            answer = service.Post(AppService::Endpoint::kDraw, parser->Body(), BaseUrl());
         } else if (get && path == AppService::kNewPhasePath) {
             answer = service.NewestPeriod();
         } else if (get && path == AppService::kAdvertPath) {
@@ -484,15 +515,13 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
 
 void AppServer::Engine::Stop() {
     if (stopping.exchange(true)) return;
-    asio::post(workers[0]->io, [this] {
-        for (const auto& port : ports) {
-            error_code ignored;
-            port->acceptor.close(ignored);
-            port->retry.cancel();
-        }
-    });
     for (auto& worker : workers) {
         asio::post(worker->io, [w = worker.get()] {
+            for (const auto& listener : w->listeners) {
+                error_code ignored;
+                listener->acceptor.close(ignored);
+                listener->retry.cancel();
+            }
             const std::vector<std::shared_ptr<Connection>> open(w->live.begin(),
                                                                 w->live.end());
             for (const auto& connection : open) connection->OnStop();
@@ -504,16 +533,18 @@ void AppServer::Engine::Stop() {
     }
 }
 
-void AppServer::Engine::Accept(Port& port) {
-    Worker& worker = *workers[nextWorker++ % workers.size()];
-    port.acceptor.async_accept(worker.io, [this, &port, &worker](error_code ec,
-                                                                 tcp::socket socket) {
-        if (stopping || !port.acceptor.is_open()) return;
+void AppServer::Engine::Accept(Worker& worker, Listener& listener) {
+    listener.acceptor.async_accept([this, &worker, &listener](error_code ec, tcp::socket socket) {
+        if (stopping || !listener.acceptor.is_open()) return;
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            Accept(worker, listener);  // another thread took it
+            return;
+        }
         if (ec) {
             // Out of files or a like shortage: let it ease instead of spinning.
-            port.retry.expires_after(std::chrono::milliseconds(50));
-            port.retry.async_wait([this, &port](error_code waited) {
-                if (!waited && !stopping) Accept(port);
+            listener.retry.expires_after(std::chrono::milliseconds(50));
+            listener.retry.async_wait([this, &worker, &listener](error_code waited) {
+                if (!waited && !stopping) Accept(worker, listener);
             });
             return;
         }
@@ -521,13 +552,9 @@ void AppServer::Engine::Accept(Port& port) {
             socket.close(ec);
         } else {
             ++open;
-            asio::post(worker.io, [this, &port, &worker, s = std::move(socket)]() mutable {
-                auto connection =
-                    std::make_shared<Connection>(*this, worker, port, std::move(s));
-                connection->Start();
-            });
+            std::make_shared<Connection>(*this, worker, listener.port, std::move(socket))->Start();
         }
-        Accept(port);
+        Accept(worker, listener);
     });
 }
 
