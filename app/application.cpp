@@ -26,7 +26,9 @@ Application::Application(WindowSystem& windowSystem, Clock& systemClock,
     json = std::make_unique<JsonService>();
     client = std::make_unique<AppServerClient>(*json, transport, clock, windows);
     drawSource = std::make_unique<ClientDrawSource>(*client);
-    periodClock = std::make_unique<PeriodClock>(*drawSource, clock);
+    // The profile is set later in the start-up; its draw zone is compiled in all the same.
+    periodClock = std::make_unique<PeriodClock>(
+        *drawSource, clock, environment.product.value_or(ThisProduct()).drawZone);
     view = std::make_unique<MainView>(windows);
     currentSnapshot = std::make_unique<DrawSnapshot>();
     recentDraws = std::make_unique<RecentDraws>();

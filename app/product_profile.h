@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "draws/local_time.h"
+
 namespace veltra {
 
 struct ProductProfile {
@@ -16,6 +18,9 @@ struct ProductProfile {
     std::string betPrefix;  // two characters before a bet range in planName; empty when none
     int betMin = 0;
     int betMax = 0;
+    // The lottery's own clock: every draw time of the wire is a local time of this
+    // zone, whatever zone the machine is set to.
+    UtcOffset drawZone;
 };
 
 // The profile of this build.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/compiler_warnings.h"
 #include "base/lcg_random.h"
 #include "base/md5_hex.h"
 #include "base/text_integer.h"
@@ -72,7 +73,9 @@ void DrawSimulator::DrawOf(const std::string& period, std::string* numbers,
     LcgRandom dice;
     dice.Seed(WrapInt32(ParseNumber(digest.substr(0, 8), kBase16)));
     *numbers = std::to_string(dice.Range(1, 6));
+    VELTRA_GCC12_FALSE_RESTRICT_BEGIN
     for (int i = 0; i < 2; ++i) *numbers += "," + std::to_string(dice.Range(1, 6));
+    VELTRA_GCC12_FALSE_RESTRICT_END
     int32_t value = WrapInt32(ParseNumber(digest.substr(8, 8), kBase16));
     if (value == 0) value = 1;
     *drawSeed = std::to_string(value);

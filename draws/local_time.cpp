@@ -1,7 +1,7 @@
 // Local date-time texts.
 #include "draws/local_time.h"
 
-#include <time.h>
+#include <chrono>
 
 #include "base/regex.h"
 #include "base/text_integer.h"
@@ -30,19 +30,12 @@ std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text) {
     return t;
 }
 
-std::optional<int64_t> LocalToUnix(const LocalDateTime& local, bool milliseconds) {
-    tm calendar{};
-    calendar.tm_year = local.year - 1900;
-    calendar.tm_mon = local.month - 1;
-    calendar.tm_mday = local.day;
-    calendar.tm_hour = local.hour;
-    calendar.tm_min = local.minute;
-    calendar.tm_sec = local.second;
-    calendar.tm_isdst = -1;  // the zone's own rule for that date
-    const time_t seconds = mktime(&calendar);
-    if (seconds == static_cast<time_t>(-1) && !(local.year == 1969 || local.year == 1970))
-        return std::nullopt;
-    return milliseconds ? static_cast<int64_t>(seconds) * 1000 : static_cast<int64_t>(seconds);
+int64_t LocalToUnix(const LocalDateTime& local, UtcOffset zone, bool milliseconds) {
+    using namespace std::chrono;
+    const sys_days date{year{local.year} / local.month / local.day};
+    const int64_t seconds = static_cast<int64_t>(date.time_since_epoch().count()) * 86400 +
+                            local.hour * 3600 + local.minute * 60 + local.second - zone.seconds;
+    return milliseconds ? seconds * 1000 : seconds;
 }
 
 }  // namespace veltra

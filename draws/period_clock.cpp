@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/compiler_warnings.h"
 #include "base/text_integer.h"
 #include "draws/local_time.h"
 #include "draws/period_order.h"
@@ -17,8 +18,8 @@ constexpr double kPollSpacing = 6.0;
 
 }  // namespace
 
-PeriodClock::PeriodClock(NewestDrawSource& drawSource, Clock& systemClock)
-    : source(drawSource), clock(systemClock) {}
+PeriodClock::PeriodClock(NewestDrawSource& drawSource, Clock& systemClock, UtcOffset zone)
+    : source(drawSource), clock(systemClock), drawZone(zone) {}
 
 int64_t PeriodClock::NowSeconds(bool milliseconds) {
     const int64_t seconds = clock.NowUnixSeconds();
@@ -28,7 +29,9 @@ int64_t PeriodClock::NowSeconds(bool milliseconds) {
 std::string PeriodClock::FormatMinutesSeconds(int32_t seconds) {
     if (seconds < 0) return {};
     const auto twoDigits = [](int64_t value) {
+        VELTRA_GCC12_FALSE_RESTRICT_BEGIN
         return (value < 10 ? "0" : "") + std::to_string(value);
+        VELTRA_GCC12_FALSE_RESTRICT_END
     };
     return twoDigits(seconds / 60) + "：" + twoDigits(seconds % 60);
 }
@@ -86,8 +89,7 @@ bool PeriodClock::Poll(DrawSnapshot& out) {
     // A coming draw time that is no date-time counts as long past: the next draw is
     // due at once and polling goes on every 6 seconds.
     const std::optional<LocalDateTime> local = ParseLocalDateTime(snapshot.next.drawTime);
-    const std::optional<int64_t> next = local ? LocalToUnix(*local) : std::nullopt;
-    nextDrawTime = next.value_or(0);
+    nextDrawTime = local ? LocalToUnix(*local, drawZone) : 0;
     return true;
 }
 

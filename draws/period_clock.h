@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draws/draw_record.h"
+#include "draws/local_time.h"
 #include "draws/newest_draw_source.h"
 #include "platform/clock.h"
 
@@ -14,7 +15,9 @@ namespace veltra {
 
 class PeriodClock {
   public:
-    PeriodClock(NewestDrawSource& source, Clock& clock);
+    // Draw times of the wire are read in drawZone, the lottery's own zone: the time
+    // left is right on a machine in any zone, across its clock changes.
+    PeriodClock(NewestDrawSource& source, Clock& clock, UtcOffset drawZone);
 
     // Takes a new draw into out (and the clock) when one is due and the server has
     // it; true only then. out may hold a fetched but unchanged draw on false. A draw
@@ -41,6 +44,7 @@ class PeriodClock {
   private:
     NewestDrawSource& source;
     Clock& clock;
+    UtcOffset drawZone;
     DrawSnapshot snapshot;
     int64_t nextDrawTime = 0;
     bool pollBusy = false;

@@ -1,6 +1,7 @@
 // The plan book and its forecast cycle.
 #include "plan/plan_book.h"
 
+#include "base/compiler_warnings.h"
 #include "base/gbk_text.h"
 #include "base/lcg_random.h"
 #include "base/md5_hex.h"
@@ -88,8 +89,10 @@ std::string PlanBook::SerialAfter(std::string_view period, int64_t k) const {
     const std::string_view tail = period.size() > 2 ? period.substr(period.size() - 2) : period;
     int64_t c = IntegerOfText(tail) + k;
     if (periodsPerDay > 0 && c > periodsPerDay) c = (c - 1) % periodsPerDay + 1;
+    VELTRA_GCC12_FALSE_RESTRICT_BEGIN
     if (c < 10) return "00" + std::to_string(c);
     if (c < 100) return "0" + std::to_string(c);
+    VELTRA_GCC12_FALSE_RESTRICT_END
     return std::to_string(c);
 }
 

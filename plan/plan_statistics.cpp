@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/compiler_warnings.h"
+
 namespace veltra {
 
 std::string HitRateText(int hits, int total) {
@@ -12,7 +14,9 @@ std::string HitRateText(int hits, int total) {
     std::string text = std::to_string(hundredths / 100);
     const int64_t fraction = hundredths % 100;
     if (fraction != 0) {
+        VELTRA_GCC12_FALSE_RESTRICT_BEGIN
         text += "." + std::to_string(fraction / 10);
+        VELTRA_GCC12_FALSE_RESTRICT_END
         if (fraction % 10 != 0) text += std::to_string(fraction % 10);
     }
     return text;

@@ -2,6 +2,7 @@
 // e.g. 01 03 05 06; hits when the number at the position appears in it.
 #include "plan/position_code_kind.h"
 
+#include "base/compiler_warnings.h"
 #include "base/lcg_random.h"
 
 namespace veltra {
@@ -18,7 +19,9 @@ std::string PositionCodeKind::取下期预测(int seed) const {
     std::string forecast;
     for (const int face : DrawDistinctFaces(codeCount)) {
         if (!forecast.empty()) forecast += " ";
+        VELTRA_GCC12_FALSE_RESTRICT_BEGIN
         forecast += (face < 10 ? "0" : "") + std::to_string(face);
+        VELTRA_GCC12_FALSE_RESTRICT_END
     }
     return forecast;
 }

@@ -9,6 +9,8 @@
 #include <random>
 #include <system_error>
 
+#include "base/compiler_warnings.h"
+
 namespace veltra {
 namespace {
 
@@ -68,8 +70,10 @@ FileDescriptor CreateTemporary(const std::filesystem::path& target,
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix;
         for (int i = 0; i < 8; ++i) suffix += kLetters[pick(generator)];
+        VELTRA_GCC12_FALSE_RESTRICT_BEGIN
         const std::filesystem::path candidate =
             target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
+        VELTRA_GCC12_FALSE_RESTRICT_END
         // 0666 lets the umask decide, as for any newly created file.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) temporary = candidate;

@@ -15,7 +15,8 @@ fi
 
 scripts/install-fuzz-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWITH_FUZZING=ON -DWITH_GUI=OFF -DWITH_TESTS=OFF -DWITH_BENCHMARKS=OFF >/dev/null
+  -DWITH_FUZZING=ON -DWITH_GUI=OFF -DWITH_TESTS=OFF -DWITH_BENCHMARKS=OFF -DWITH_WERROR=ON \
+  >/dev/null
 cmake --build build-fuzz --target fuzzers
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

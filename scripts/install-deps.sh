@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libpcre2-dev libssl-dev libcurl4-openssl-dev libboost-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  tzdata  # the zone files the tests run the program and the server in
 )
 if [ "${WITH_GUI:-ON}" != "OFF" ]; then
   packages+=(qt6-base-dev libfontconfig-dev xvfb xauth x11-utils fonts-wqy-zenhei imagemagick)

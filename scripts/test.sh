@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=${JOBS:-$(nproc)}
 
-cmake -S . -B build -G Ninja -DWITH_GUI=ON >/dev/null
+cmake -S . -B build -G Ninja -DWITH_GUI=ON -DWITH_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -14,7 +14,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # the desktop window (build-asan): any finding fails the run, and the program built there
 # must not link Qt.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_SANITIZERS=ON \
-  -DWITH_GUI=OFF -DWITH_BENCHMARKS=OFF >/dev/null
+  -DWITH_GUI=OFF -DWITH_BENCHMARKS=OFF -DWITH_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 if ldd build-asan/program/Veltra吉林快3平刷和值大小 | grep -q libQt6; then
     echo "the build without the desktop window links Qt" >&2

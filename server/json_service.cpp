@@ -8,6 +8,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "base/compiler_warnings.h"
+
 namespace veltra {
 namespace {
 
@@ -120,8 +122,10 @@ JsonHandle JsonService::ChildOf(JsonHandle value, Step step) {
     // A path written unambiguously: "#index;" or ".length:name" per step.
     std::string key;
     for (const Step& s : child.path) {
+        VELTRA_GCC12_FALSE_RESTRICT_BEGIN
         key += s.isIndex ? "#" + std::to_string(s.index) + ";"
                          : "." + std::to_string(s.name.size()) + ":" + s.name;
+        VELTRA_GCC12_FALSE_RESTRICT_END
     }
     auto& known = children[child.root];
     const auto existing = known.find(key);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "base/compiler_warnings.h"
+
 namespace veltra {
 namespace {
 
@@ -44,8 +46,10 @@ void ProgressDisplay::Update(int64_t received, int64_t total) {
         const int filled = percent * kBarWidth / 100;
         char number[8];
         std::snprintf(number, sizeof number, "%3d%%", percent);
+        VELTRA_GCC12_FALSE_RESTRICT_BEGIN
         text = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
                number + "  " + Megabytes(received) + " / " + Megabytes(total);
+        VELTRA_GCC12_FALSE_RESTRICT_END
     } else {
         text = "已下载 " + Megabytes(received);
     }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/compiler_warnings.h"
+
 namespace veltra {
 
 ReplacementFile::~ReplacementFile() {
@@ -21,8 +23,10 @@ bool ReplacementFile::Create(const std::filesystem::path& finalPath) {
     const std::filesystem::path directory =
         finalPath.has_parent_path() ? finalPath.parent_path() : std::filesystem::path(".");
     // Hidden, so a listing of the directory does not show a half-written file.
+    VELTRA_GCC12_FALSE_RESTRICT_BEGIN
     std::string pattern =
         (directory / ("." + finalPath.filename().string() + ".new-XXXXXX")).string();
+    VELTRA_GCC12_FALSE_RESTRICT_END
     fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return Fail(Step::Create, errno);
     temporaryPath = pattern;

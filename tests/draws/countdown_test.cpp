@@ -48,7 +48,7 @@ class CountdownTest : public ::testing::Test {
     HeadlessWindowSystem windows;
     test::ManualClock clock;
     ScriptedSource source;
-    PeriodClock periodClock{source, clock};
+    PeriodClock periodClock{source, clock, UtcOffset{0}};
     MainView view{windows};
     PlanBook book{clock};
     RecentDraws recentDraws;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "draws/local_time.h"
+#include "tests/support/machine_zones.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/scoped_time_zone.h"
 
@@ -37,6 +38,7 @@ struct FakeSource : NewestDrawSource {
     std::function<void()> during;
 };
 
+constexpr UtcOffset kChina{8 * 3600};
 constexpr int64_t k0830 = 1704069000;  // 2024-01-01 08:30:00 at UTC+8
 constexpr int64_t k0840 = k0830 + 600;
 
@@ -45,7 +47,7 @@ class PeriodClockTest : public ChinaTime {
     PeriodClockTest() { clock.now = k0830 + 5; }
     test::ManualClock clock;
     FakeSource source;
-    PeriodClock periodClock{source, clock};
+    PeriodClock periodClock{source, clock, kChina};
     DrawSnapshot out;
 };
 
@@ -60,11 +62,11 @@ TEST(PeriodClockFormat, MinutesAndSecondsWithoutHours) {
         EXPECT_EQ(PeriodClock::FormatMinutesSeconds(c.seconds), c.text) << c.seconds;
 }
 
-TEST_F(ChinaTime, LocalDateTimesReadInTheMachineZone) {
+TEST_F(ChinaTime, LocalDateTimesReadInTheGivenZone) {
     const auto t = ParseLocalDateTime("2024-01-01 08:00:00");
     ASSERT_TRUE(t);
-    EXPECT_EQ(LocalToUnix(*t), 1704067200);
-    EXPECT_EQ(LocalToUnix(*t, true), 1704067200000);
+    EXPECT_EQ(LocalToUnix(*t, kChina), 1704067200);
+    EXPECT_EQ(LocalToUnix(*t, kChina, true), 1704067200000);
     struct Case {
         const char* text;
         bool valid;
@@ -81,6 +83,41 @@ TEST_F(ChinaTime, LocalDateTimesReadInTheMachineZone) {
                  {"2024-01-01 08:00:00 extra", false}};
     for (const Case& c : cases)
         EXPECT_EQ(ParseLocalDateTime(c.text).has_value(), c.valid) << c.text;
+}
+
+// The machine's zone plays no part: a draw time of the wire is the lottery's time, so
+// one draw is one instant and one time left in every machine zone, also across the
+// machine's own clock changes.
+TEST(PeriodClockZones, OneDrawIsOneInstantInEveryMachineZone) {
+    struct Case {
+        const char* drawTime;  // Beijing time
+        int64_t instant;
+        int64_t secondsLeft;
+        const char* left;
+    } cases[] = {
+        {"2026-12-12 20:30:00", 1797078600, 243 * 60 + 9, "243：09"},
+        {"2026-03-08 15:10:00", 1772953800, 1200, "20：00"},  // New York moves forward
+        {"2026-11-01 14:30:00", 1793514600, 3600, "60：00"},  // New York moves back
+        {"2026-09-26 22:00:00", 1790431200, 1200, "20：00"},  // Chatham moves forward
+        {"2024-01-01 00:00:00", 1704038400, 0, "00：00"},     // the day before in UTC
+    };
+    for (const test::MachineZone& machine : test::MachineZones()) {
+        test::ScopedTimeZone zone{machine.tz};
+        ASSERT_TRUE(test::ZoneInForce(machine)) << machine.Name() << ": no zone file (tzdata)";
+        for (const Case& c : cases) {
+            FakeSource source;
+            source.fields[7] = c.drawTime;
+            test::ManualClock clock;
+            clock.now = c.instant - c.secondsLeft;
+            PeriodClock periods(source, clock, kChina);
+            DrawSnapshot out;
+            ASSERT_TRUE(periods.Poll(out));
+            EXPECT_EQ(periods.NextDrawTime(), c.instant) << machine.Name() << " " << c.drawTime;
+            EXPECT_EQ(periods.RemainingText(), c.left) << machine.Name() << " " << c.drawTime;
+            clock.now = c.instant + 1;
+            EXPECT_EQ(periods.RemainingText(), "") << machine.Name() << " " << c.drawTime;
+        }
+    }
 }
 
 TEST_F(PeriodClockTest, FirstPollTakesTheNewestDrawAndItsNextTime) {
@@ -179,7 +216,7 @@ TEST_F(PeriodClockTest, AnEarlierDatedPeriodIsNoNewDraw) {
         FakeSource server;
         test::ManualClock time;
         time.now = k0830 + 5;
-        PeriodClock periods(server, time);
+        PeriodClock periods(server, time, kChina);
         server.fields[1] = c.taken;
         DrawSnapshot first;
         ASSERT_TRUE(periods.Poll(first)) << c.taken;

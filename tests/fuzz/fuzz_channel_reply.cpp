@@ -148,7 +148,7 @@ void FuzzOne(JsonService& json, FuzzedDataProvider& input) {
             break;
         default: {
             ClientDrawSource source(client);
-            PeriodClock periodClock(source, clock);
+            PeriodClock periodClock(source, clock, UtcOffset{8 * 3600});
             DrawSnapshot snapshot;
             ok = periodClock.Poll(snapshot);
             periodClock.RemainingText();

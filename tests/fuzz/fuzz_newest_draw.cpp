@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     test::ManualClock clock;
     clock.now = 1704439500;  // 2024-01-05 07:25:00 UTC
-    PeriodClock periodClock(source, clock);
+    PeriodClock periodClock(source, clock, UtcOffset{8 * 3600});
     DrawSnapshot snapshot;
     const bool taken = periodClock.Poll(snapshot);
     const std::vector<std::string> fields = SplitText(source.drawText, "| |");
@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(local->month >= 1 && local->month <= 12 && local->day >= 1 &&
                        local->day <= 31 && local->hour <= 23 && local->minute <= 59 &&
                        local->second <= 59);
-            LocalToUnix(*local, false);
-            LocalToUnix(*local, true);
+            const int64_t seconds = LocalToUnix(*local, UtcOffset{8 * 3600});
+            FUZZ_CHECK(LocalToUnix(*local, UtcOffset{8 * 3600}, true) == seconds * 1000);
+            FUZZ_CHECK(LocalToUnix(*local, UtcOffset{0}) == seconds + 8 * 3600);
         }
     }
     return 0;

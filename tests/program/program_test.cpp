@@ -13,6 +13,7 @@
 #include "base/gbk_text.h"
 #include "platform/headless/headless_window_system.h"
 #include "tests/support/app_server_process.h"
+#include "tests/support/machine_zones.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/recording_launcher.h"
 #include "tests/support/scoped_time_zone.h"
@@ -211,6 +212,32 @@ TEST_F(ProgramTest, StoredPeriodSettingSelectsTheCombo) {
         EXPECT_EQ(program.State().periodCount, c.periodCount) << c.stored;
         EXPECT_EQ(fresh.ComboSelection(kMainWindow, control::kPeriodCombo), c.selection)
             << c.stored;
+    }
+}
+
+// Draw times on the wire are Beijing time: the program counts down to the same instant
+// in every machine zone, also on the day New York moves its clocks back (at 14:00
+// Beijing time, the instant of the coming draw).
+TEST_F(ProgramTest, TheCountdownIsTheSameInEveryMachineZone) {
+    constexpr int64_t k1355 = 1793512500;  // 2026-11-01 13:55:00 at UTC+8
+    StartServer({}, k1355);
+    for (const test::MachineZone& machine : test::MachineZones()) {
+        test::ScopedTimeZone programZone{machine.tz};
+        ASSERT_TRUE(test::ZoneInForce(machine)) << machine.Name() << ": no zone file (tzdata)";
+        HeadlessWindowSystem fresh;
+        clock.now = k1355;
+        Application program(fresh, clock, launcher, transport, environment);
+        ASSERT_TRUE(program.Start(exitCode)) << machine.Name();
+        const auto shown = [&](const char* control) { return fresh.Text(kMainWindow, control); };
+        EXPECT_EQ(shown(control::kCurrentPeriod), "当前期号：20261101033") << machine.Name();
+        fresh.AdvanceTime(300);
+        EXPECT_EQ(shown(control::kDrawTime), "05：00") << machine.Name();
+        clock.now = k1355 + 300;
+        fresh.AdvanceTime(300);
+        EXPECT_EQ(shown(control::kDrawTime), "00：00") << machine.Name();
+        clock.now += 1;
+        fresh.AdvanceTime(300);
+        EXPECT_EQ(shown(control::kDrawTime), "正在开奖……") << machine.Name();
     }
 }
 

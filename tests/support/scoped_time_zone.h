@@ -1,5 +1,7 @@
 // Runs a test in a given machine time zone (a POSIX zone text such as "CST-8", which
-// needs no zone files) and restores the previous one afterwards.
+// needs no zone files, or a zone name such as "America/New_York"; nullptr runs it with
+// TZ unset) and restores the previous one afterwards. Child processes started
+// meanwhile inherit it.
 #pragma once
 
 #include <stdlib.h>
@@ -13,7 +15,11 @@ class ScopedTimeZone {
   public:
     explicit ScopedTimeZone(const char* zone) {
         if (const char* tz = getenv("TZ")) saved = tz, hadZone = true;
-        setenv("TZ", zone, 1);
+        if (zone) {
+            setenv("TZ", zone, 1);
+        } else {
+            unsetenv("TZ");
+        }
         tzset();
     }
     ~ScopedTimeZone() {

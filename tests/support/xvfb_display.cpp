@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/compiler_warnings.h"
+
 extern char** environ;
 
 namespace veltra::test {
@@ -72,7 +74,9 @@ XvfbDisplay::XvfbDisplay() {
         return;
     }
     pid = child;
+    VELTRA_GCC12_FALSE_RESTRICT_BEGIN
     name = ":" + text.substr(0, text.find('\n'));
+    VELTRA_GCC12_FALSE_RESTRICT_END
 }
 
 XvfbDisplay::~XvfbDisplay() {
