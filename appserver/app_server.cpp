@@ -206,7 +206,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         }
         state = State::kReading;
         Arm(engine.options.requestDeadline);
-        WaitReadable();
+        ReadAvailable();
     }
 
     // The server stops: a delayed reply goes out now, a reply being sent may finish
@@ -238,43 +238,54 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         return baseUrl;
     }
 
+    // Reads what has arrived and goes on with it; when nothing is there, waits for
+    // more. Reading before waiting matters: readiness is signalled once per arrival
+    // (edge-triggered), and bytes that came while a reply was being sent would
+    // otherwise wait unnoticed.
+    void ReadAvailable() {
+        thread_local char scratch[16 * 1024];
+        for (int round = 0;; ++round) {
+            if (round == 4) {
+                // Other connections get their turn; this one goes on after them.
+                asio::post(socket.get_executor(),
+                           [self = shared_from_this()] { self->ReadAvailable(); });
+                return;
+            }
+            error_code ec;
+            const size_t n = socket.read_some(asio::buffer(scratch), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                WaitReadable();
+                return;
+            }
+            if (ec || n == 0) {
+                Close();
+                return;
+            }
+            if (state == State::kLingering) continue;  // what a refused client still sends
+            if (state == State::kClosed) return;
+            if (state == State::kIdle) {
+                // The first bytes of the next request: from now on it has a deadline.
+                state = State::kReading;
+                Arm(engine.options.requestDeadline);
+            }
+            input.append(scratch, n);
+            if (!Parse()) return;
+        }
+    }
+
     void WaitReadable() {
         if (waitingToRead) return;
         waitingToRead = true;
         socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
             self->waitingToRead = false;
             if (ec || self->state == State::kClosed) return;
-            self->OnReadable();
+            self->ReadAvailable();
         });
     }
 
-    void OnReadable() {
-        thread_local char scratch[16 * 1024];
-        error_code ec;
-        const size_t n = socket.read_some(asio::buffer(scratch), ec);
-        if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            WaitReadable();
-            return;
-        }
-        if (ec || n == 0) {
-            Close();
-            return;
-        }
-        if (state == State::kLingering) {
-            WaitReadable();  // what a refused client still sends is dropped
-            return;
-        }
-        if (state == State::kIdle) {
-            // The first bytes of the next request: from now on it has a deadline.
-            state = State::kReading;
-            Arm(engine.options.requestDeadline);
-        }
-        input.append(scratch, n);
-        Parse();
-    }
-
-    // Feeds the bytes read so far to the parser; answers a complete request.
-    void Parse() {
+    // Feeds the bytes read so far to the parser and answers a complete request; true
+    // when the request needs more bytes.
+    bool Parse() {
         if (!parser) parser.emplace(engine.limits);
         size_t used = 0;
         error_code ec;
@@ -295,23 +306,18 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
             if (n == 0) break;
         }
         input.erase(0, used);
-        if (!ec && !parser->is_done() && input.empty() && parser->is_header_done() &&
-            parser->content_length() && *parser->content_length() == 0) {
-            // An empty body completes at once; the parser says so on the next put.
-            parser->put_eof(ec);
-        }
         if (ec) {
             const int status = ec == http::error::header_limit ? 431
                                : ec == http::error::body_limit ? 413
                                                                : 400;
             Refuse(status);
-            return;
+            return false;
         }
         if (parser->is_done()) {
             Answer();
-            return;
+            return false;
         }
-        WaitReadable();
+        return true;
     }
 
     void Answer() {
@@ -430,11 +436,11 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
             // A pipelined request is already here.
             state = State::kReading;
             Arm(engine.options.requestDeadline);
-            Parse();
+            if (Parse()) ReadAvailable();
             return;
         }
         Arm(engine.options.keepAliveTimeout);
-        WaitReadable();
+        ReadAvailable();
     }
 
     // Ends a connection that may still have unread bytes on its way: closing at once
@@ -447,7 +453,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         error_code ignored;
         socket.shutdown(tcp::socket::shutdown_send, ignored);
         Arm(std::chrono::milliseconds(engine.stopping ? 100 : 2000));
-        WaitReadable();
+        ReadAvailable();
     }
 
     // A short reply sent in the middle of a request (100 Continue, a 408): the socket's

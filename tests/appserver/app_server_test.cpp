@@ -205,6 +205,9 @@ TEST(AppServer, TurnsAwayHugeAndMalformedRequestsWithARefusal) {
     EXPECT_EQ(Json::parse(huge->body)["errcode"], "9");
     const std::string garbage = Post(client, "/appinit.php", std::string("\x00\xFF{[", 4));
     EXPECT_EQ(Json::parse(garbage)["errcode"], "1");
+    // A body within the limit but larger than one read is read whole and answered.
+    const std::string large = Post(client, "/draw.php", "DATA=" + std::string(60 * 1024, 'A'));
+    EXPECT_EQ(Json::parse(large)["errcode"], "3");
     // The server still answers afterwards.
     EXPECT_EQ(InitThrough(f.server->MainPort(), "/appinit.php")["version"], "1.41");
 }
