@@ -118,8 +118,7 @@ class AppServer::Engine {
         std::thread thread;
     };
 
-    Engine(AppService& service, const ListenOptions& options)
-        : service(service), options(options) {
+    Engine(AppService& service, const ListenOptions& options) : service(service), options(options) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const int count = options.threads > 0 ? options.threads : static_cast<int>(cores);
         for (int i = 0; i < count; ++i) workers.push_back(std::make_unique<Worker>());
@@ -192,8 +191,7 @@ class AppServer::Engine {
 class AppServer::Engine::Connection : public std::enable_shared_from_this<Connection> {
   public:
     Connection(Engine& engine, Worker& worker, Port& port, tcp::socket socket)
-        : engine(engine), worker(worker), port(port), socket(std::move(socket)),
-          timer(worker.io) {}
+        : engine(engine), worker(worker), port(port), socket(std::move(socket)), timer(worker.io) {}
 
     void Start() {
         worker.live.insert(shared_from_this());
@@ -528,8 +526,7 @@ void AppServer::Engine::Stop() {
                 listener->acceptor.close(ignored);
                 listener->retry.cancel();
             }
-            const std::vector<std::shared_ptr<Connection>> open(w->live.begin(),
-                                                                w->live.end());
+            const std::vector<std::shared_ptr<Connection>> open(w->live.begin(), w->live.end());
             for (const auto& connection : open) connection->OnStop();
         });
         worker->guard.reset();

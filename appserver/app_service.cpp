@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
-#include <unordered_set>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "appserver/civil_time.h"
 #include "base/md5_hex.h"

@@ -50,7 +50,9 @@ struct HttpReply {
     int delayMs = 0;
 
     // The body's bytes, whichever holds them.
-    std::string_view Bytes() const { return file ? std::string_view(*file) : std::string_view(body); }
+    std::string_view Bytes() const {
+        return file ? std::string_view(*file) : std::string_view(body);
+    }
 };
 
 class AppService {

@@ -39,7 +39,8 @@ ByteRange ByteRange::Parse(std::string_view header, uint64_t size) {
     ByteRange whole;
     header = Trim(header);
     const size_t equals = header.find('=');
-    if (equals == std::string_view::npos || !EqualsNoCase(Trim(header.substr(0, equals)), "bytes")) {
+    if (equals == std::string_view::npos ||
+        !EqualsNoCase(Trim(header.substr(0, equals)), "bytes")) {
         return whole;
     }
     const std::string_view spec = Trim(header.substr(equals + 1));

@@ -15,10 +15,10 @@ constexpr int64_t kLatest = 253402300799;
 HttpReply Refused(int status) {
     HttpReply reply;
     reply.status = status;
-    reply.body = Json{{"errcode", "8"},
-                      {"msg", "参数错误：以 application/json 发送 {\"now\":秒数} 或 {\"advance\":秒数}"},
-                      {"data", ""}}
-                     .dump();
+    reply.body = Json{
+        {"errcode", "8"},
+        {"msg", "参数错误：以 application/json 发送 {\"now\":秒数} 或 {\"advance\":秒数}"},
+        {"data", ""}}.dump();
     return reply;
 }
 

@@ -12,9 +12,9 @@
 //
 //   appserver_load_client http://127.0.0.1:PORT --idle N [--path /newphase.php]
 #include <arpa/inet.h>
-#include <sys/resource.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -106,9 +105,8 @@ class RawConnection {
         buffer.erase(0, end + 4);
         reply.status = std::atoi(reply.head.c_str() + 9);
         const size_t length = reply.head.find("Content-Length: ");
-        const size_t size = length == std::string::npos || head
-                                ? 0
-                                : std::stoul(reply.head.substr(length + 16));
+        const size_t size =
+            length == std::string::npos || head ? 0 : std::stoul(reply.head.substr(length + 16));
         while (buffer.size() < size) {
             if (!Fill()) return std::nullopt;
         }
@@ -393,9 +391,8 @@ TEST(AppServer, BoundsTheHeaderBlock) {
 TEST(AppServer, ServesTheUpdateWholeOrOneRangeOfIt) {
     std::string update(1 << 20, '\0');
     for (size_t i = 0; i < update.size(); ++i) update[i] = static_cast<char>(i * 7 % 251);
-    ServerFixture f("", [&](ListenOptions&, AppServiceConfig& config) {
-        config.updateBytes = update;
-    });
+    ServerFixture f("",
+                    [&](ListenOptions&, AppServiceConfig& config) { config.updateBytes = update; });
     ASSERT_TRUE(f.started);
     // The probe's request: 2,720 overlapping ranges in 8 KB.
     std::string overlapping = "bytes=0-";
