@@ -108,11 +108,13 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 at_least() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r >= t) }'; }
 
 # Every request without keep-alive is a new connection, each leaving a TIME_WAIT socket
-# for a minute; loopback's ephemeral ports run short when tens of thousands pile up, and
-# connections then stall. Such runs start once they have drained (at most 90 s).
+# for a minute; the ports of one server run short when tens of thousands pile up, and
+# connections then stall. Such runs start once those of the two servers have drained
+# (at most 90 s; other programs' sockets do not count).
+our_port=${base##*:}
 settle() {
   for _ in $(seq 1 90); do
-    [ "$(ss -tan state time-wait | wc -l)" -lt 1000 ] && return
+    [ "$(ss -tan state time-wait "( sport = :$our_port or dport = :$our_port or sport = :$port or dport = :$port )" | wc -l)" -lt 1000 ] && return
     sleep 1
   done
 }
