@@ -204,7 +204,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         }
         state = State::kReading;
         Arm(engine.options.requestDeadline);
-        ReadAvailable();
+        WaitReadable();
     }
 
     // The server stops: a delayed reply goes out now, a reply being sent may finish
@@ -236,10 +236,9 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         return baseUrl;
     }
 
-    // Reads what has arrived and goes on with it; when nothing is there, waits for
-    // more. Reading before waiting matters: readiness is signalled once per arrival
-    // (edge-triggered), and bytes that came while a reply was being sent would
-    // otherwise wait unnoticed.
+    // Reads what has arrived and goes on with it; when nothing more is there, waits.
+    // (Asio's wait asks the kernel afresh, so bytes that came while a reply was being
+    // sent are seen at once.)
     void ReadAvailable() {
         thread_local char scratch[16 * 1024];
         for (int round = 0;; ++round) {
@@ -434,11 +433,11 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
             // A pipelined request is already here.
             state = State::kReading;
             Arm(engine.options.requestDeadline);
-            if (Parse()) ReadAvailable();
+            if (Parse()) WaitReadable();
             return;
         }
         Arm(engine.options.keepAliveTimeout);
-        ReadAvailable();
+        WaitReadable();
     }
 
     // Ends a connection that may still have unread bytes on its way: closing at once
@@ -451,7 +450,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         error_code ignored;
         socket.shutdown(tcp::socket::shutdown_send, ignored);
         Arm(std::chrono::milliseconds(engine.stopping ? 100 : 2000));
-        ReadAvailable();
+        WaitReadable();
     }
 
     // A short reply sent in the middle of a request (100 Continue, a 408): the socket's
@@ -461,22 +460,39 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         socket.write_some(asio::buffer(text.data(), text.size()), ignored);
     }
 
+    // Sets the one deadline that applies now. The timer is set again only when the new
+    // deadline is earlier than it; a later one is looked at when the timer fires, so a
+    // busy kept-alive connection touches its timer about once per request deadline,
+    // not three times per request.
     void Arm(std::chrono::milliseconds duration) {
+        deadline = asio::steady_timer::clock_type::now() + duration;
+        if (timerSet && timer.expiry() <= deadline) return;
+        SetTimer();
+    }
+
+    void SetTimer() {
         const uint64_t generation = ++timerGeneration;
-        timer.expires_after(duration);
+        timerSet = true;
+        timer.expires_at(deadline);
         timer.async_wait([self = shared_from_this(), generation](error_code ec) {
             if (generation != self->timerGeneration) return;
+            self->timerSet = false;
             self->OnTimer(ec);
         });
     }
 
     void OnTimer(error_code ec) {
         if (state == State::kClosed) return;
+        const bool stopping = ec == asio::error::operation_aborted;
+        if (!stopping && asio::steady_timer::clock_type::now() < deadline) {
+            SetTimer();
+            return;
+        }
         if (state == State::kDelaying) {
             Send();  // the fault's delay is over, or the server stops
             return;
         }
-        if (ec) return;
+        if (stopping || ec) return;
         if (state == State::kReading && (parser || !input.empty())) {
             const HttpReply late = AppService::HttpRefusal(408);
             SendInterim("HTTP/1.1 408 Request Timeout\r\nContent-Type: " + late.contentType +
@@ -503,6 +519,8 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
     tcp::socket socket;
     asio::steady_timer timer;
     uint64_t timerGeneration = 0;
+    bool timerSet = false;
+    asio::steady_timer::time_point deadline;
     State state = State::kReading;
     bool waitingToRead = false;
     bool keepAlive = true;
