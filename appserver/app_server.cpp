@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -237,8 +238,6 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
     }
 
     // Reads what has arrived and goes on with it; when nothing more is there, waits.
-    // (Asio's wait asks the kernel afresh, so bytes that came while a reply was being
-    // sent are seen at once.)
     void ReadAvailable() {
         thread_local char scratch[16 * 1024];
         for (int round = 0;; ++round) {
@@ -258,26 +257,44 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
                 Close();
                 return;
             }
-            if (state == State::kLingering) continue;  // what a refused client still sends
-            if (state == State::kClosed) return;
-            if (state == State::kIdle) {
-                // The first bytes of the next request: from now on it has a deadline.
-                state = State::kReading;
-                Arm(engine.options.requestDeadline);
-            }
-            input.append(scratch, n);
-            if (!Parse()) return;
+            if (!Take(scratch, n)) return;
         }
     }
 
+    // Waits for the next bytes, reading the first of them into a small buffer of the
+    // connection's own (an idle connection holds only that): Asio then needs no call
+    // to the kernel to start the wait, as it would for a wait without a read.
     void WaitReadable() {
         if (waitingToRead) return;
         waitingToRead = true;
-        socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
-            self->waitingToRead = false;
-            if (ec || self->state == State::kClosed) return;
-            self->ReadAvailable();
-        });
+        socket.async_read_some(asio::buffer(firstBytes),
+                               [self = shared_from_this()](error_code ec, size_t n) {
+                                   self->waitingToRead = false;
+                                   if (self->state == State::kClosed) return;
+                                   if (ec || n == 0) {
+                                       self->Close();
+                                       return;
+                                   }
+                                   if (!self->Take(self->firstBytes.data(), n)) return;
+                                   if (n == self->firstBytes.size()) {
+                                       self->ReadAvailable();
+                                   } else {
+                                       self->WaitReadable();
+                                   }
+                               });
+    }
+
+    // Bytes read: dropped while lingering, else parsed; true when more are wanted.
+    bool Take(const char* data, size_t n) {
+        if (state == State::kLingering) return true;  // what a refused client still sends
+        if (state == State::kClosed) return false;
+        if (state == State::kIdle) {
+            // The first bytes of the next request: from now on it has a deadline.
+            state = State::kReading;
+            Arm(engine.options.requestDeadline);
+        }
+        input.append(data, n);
+        return Parse();
     }
 
     // Feeds the bytes read so far to the parser and answers a complete request; true
@@ -523,6 +540,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
     asio::steady_timer::time_point deadline;
     State state = State::kReading;
     bool waitingToRead = false;
+    std::array<char, 1024> firstBytes;
     bool keepAlive = true;
     bool refused = false;
     bool head = false;
