@@ -10,13 +10,8 @@
 #include "app/app_state.h"
 #include "app/loading_window.h"
 #include "app/main_view.h"
+#include "app/plan_display.h"
 #include "app/product_profile.h"
-#include "draws/draw_record.h"
-#include "draws/period_clock.h"
-#include "draws/recent_draws.h"
-#include "plan/plan_book.h"
-#include "plan/plan_display.h"
-#include "platform/clock.h"
 #include "platform/process_launcher.h"
 #include "platform/window_system.h"
 #include "server/app_info.h"
@@ -36,20 +31,17 @@ struct Environment {
     std::optional<ProductProfile> product;
 };
 
+// What the update check and the window's handlers share; the draw start-up and the
+// countdown are given their own parts.
 struct AppContext {
     WindowSystem& windows;
-    Clock& clock;
     ProcessLauncher& launcher;
     const Environment& environment;
     ProductProfile& profile;
     AppState& state;
     MainView& view;
     LoadingWindow& loading;
-    PeriodClock& periodClock;
-    DrawSnapshot& currentSnapshot;
     PlanDisplay& planDisplay;
-    PlanBook& planBook;
-    RecentDraws& recentDraws;
     AppInfo& appInfo;
     AppServerClient& client;
 };

@@ -24,7 +24,8 @@ Application::Application(WindowSystem& windowSystem, Clock& systemClock,
       environment(std::move(env)) {
     // The global objects, in their fixed order.
     json = std::make_unique<JsonService>();
-    client = std::make_unique<AppServerClient>(*json, transport, clock, windows);
+    client = std::make_unique<AppServerClient>(*json, transport, clock,
+                                               [this] { windows.ProcessPendingEvents(); });
     drawSource = std::make_unique<ClientDrawSource>(*client);
     // The profile is set later in the start-up; its draw zone is compiled in all the same.
     periodClock = std::make_unique<PeriodClock>(
@@ -37,9 +38,9 @@ Application::Application(WindowSystem& windowSystem, Clock& systemClock,
         std::make_unique<PlanDisplay>(windows, *planBook, *recentDraws, state, profile, clock);
     loading = std::make_unique<LoadingWindow>(windows);
     appInfo = std::make_unique<AppInfo>();
-    context = std::unique_ptr<AppContext>(new AppContext{
-        windows, clock, launcher, environment, profile, state, *view, *loading, *periodClock,
-        *currentSnapshot, *planDisplay, *planBook, *recentDraws, *appInfo, *client});
+    context = std::unique_ptr<AppContext>(new AppContext{windows, launcher, environment, profile,
+                                                         state, *view, *loading, *planDisplay,
+                                                         *appInfo, *client});
     countdown = std::make_unique<Countdown>(windows, *view, *periodClock, *planDisplay,
                                             *recentDraws, *currentSnapshot);
     windows.SetEventHandler(this);
@@ -132,7 +133,10 @@ void Application::MainWindowStartup() {
     loading->Show("正在连接服务器……");
     view->SetTitle(profile.applicationName);
 
-    StartupTasks tasks(*context);
+    const DrawStartupParts drawParts{windows,      *view,     *loading,    profile,
+                                     state,        *appInfo,  *client,     *periodClock,
+                                     *recentDraws, *planBook, *planDisplay};
+    StartupTasks tasks(*context, drawParts);
     if (!tasks.RunUpdateCheck(kMainWindow, control::kPlanBox) || !tasks.RunDrawStartup()) {
         windows.DestroyWindow(kMainWindow);
         EndProcess(0);

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "app/app_context.h"
+#include "app/countdown.h"
 #include "app/main_window_events.h"
 #include "app/settings_file.h"
 #include "draws/client_draw_source.h"
-#include "draws/countdown.h"
 #include "platform/window_events.h"
 #include "server/http_transport.h"
 #include "server/json_service.h"
@@ -35,6 +35,9 @@ class Application final : public WindowEvents {
     void Shutdown();
 
     AppContext& Context() { return *context; }
+    PlanBook& Book() { return *planBook; }
+    RecentDraws& Draws() { return *recentDraws; }
+    PeriodClock& DrawClock() { return *periodClock; }
     const AppState& State() const { return state; }
     const ProductProfile& Profile() const { return profile; }
     Countdown& CountdownTimer() { return *countdown; }

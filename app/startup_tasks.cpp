@@ -1,8 +1,8 @@
 // Start-up steps.
 #include "app/startup_tasks.h"
 
+#include "app/draw_service.h"
 #include "app/update_check.h"
-#include "draws/draw_service.h"
 
 namespace veltra {
 
@@ -12,7 +12,7 @@ bool StartupTasks::RunUpdateCheck(std::string_view window, std::string_view plan
 }
 
 bool StartupTasks::RunDrawStartup() {
-    DrawService service(context);
+    DrawService service(draws);
     return service.RunStartup();
 }
 

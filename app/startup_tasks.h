@@ -5,18 +5,21 @@
 #include <string_view>
 
 #include "app/app_context.h"
+#include "app/draw_service.h"
 
 namespace veltra {
 
 class StartupTasks {
   public:
-    explicit StartupTasks(AppContext& context) : context(context) {}
+    StartupTasks(AppContext& context, const DrawStartupParts& draws)
+        : context(context), draws(draws) {}
 
     bool RunUpdateCheck(std::string_view window, std::string_view planBox);
     bool RunDrawStartup();
 
   private:
     AppContext& context;
+    const DrawStartupParts& draws;
 };
 
 }  // namespace veltra

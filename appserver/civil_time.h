@@ -6,19 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/civil_time.h"
+
 namespace veltra {
-
-// A local calendar date-time: year, month 1..12, day 1..31, hour, minute, second.
-struct CivilTime {
-    int year = 1970;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-
-    bool operator==(const CivilTime&) const = default;
-};
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
 int64_t DaysFromCivil(int year, int month, int day);

@@ -2,8 +2,8 @@
 // box text and statistics) on a plan that already holds a year of entries.
 #include <benchmark/benchmark.h>
 
+#include "app/plan_display.h"
 #include "base/lcg_random.h"
-#include "plan/plan_display.h"
 #include "platform/headless/headless_window_system.h"
 
 namespace veltra {

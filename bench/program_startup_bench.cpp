@@ -44,10 +44,9 @@ BENCHMARK(BM_StartUpToWindowShown)
 void BM_StartUpNetworkOnly(benchmark::State& s) {
     SystemClock clock;
     const HttpTransport transport;
-    HeadlessWindowSystem windows;
     for (auto _ : s) {
         JsonService json;
-        AppServerClient client(json, transport, clock, windows);
+        AppServerClient client(json, transport, clock);
         if (!client.Init(Server().MainUrl(), 2111)) s.SkipWithError("init failed");
         std::vector<std::string> fields;
         DrawTable table;

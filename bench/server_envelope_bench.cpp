@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "platform/clock.h"
-#include "platform/headless/headless_window_system.h"
 #include "server/app_server_client.h"
 #include "server/envelope_codec.h"
 #include "server/url_escape.h"
@@ -61,8 +60,7 @@ struct Client {
     JsonService json;
     HttpTransport transport;
     SystemClock clock;
-    HeadlessWindowSystem windows;
-    AppServerClient client{json, transport, clock, windows};
+    AppServerClient client{json, transport, clock};
 };
 
 std::unique_ptr<Client> ReadyClient(benchmark::State& state) {

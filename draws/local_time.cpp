@@ -8,13 +8,13 @@
 
 namespace veltra {
 
-std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text) {
+std::optional<CivilTime> ParseLocalDateTime(std::string_view text) {
     static const Regex pattern(
         "\\s*(\\d{4})\\s*(?:[-/.]|年)\\s*(\\d{1,2})\\s*(?:[-/.]|月)\\s*(\\d{1,2})\\s*日?"
         "(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*");
     const auto m = pattern.WholeMatch(text);
     if (!m) return std::nullopt;
-    LocalDateTime t;
+    CivilTime t;
     t.year = static_cast<int>(IntegerOfText(m->Group(1)));
     t.month = static_cast<int>(IntegerOfText(m->Group(2)));
     t.day = static_cast<int>(IntegerOfText(m->Group(3)));
@@ -30,7 +30,7 @@ std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text) {
     return t;
 }
 
-int64_t LocalToUnix(const LocalDateTime& local, UtcOffset zone, bool milliseconds) {
+int64_t LocalToUnix(const CivilTime& local, UtcOffset zone, bool milliseconds) {
     using namespace std::chrono;
     const sys_days date{year{local.year} / local.month / local.day};
     const int64_t seconds = static_cast<int64_t>(date.time_since_epoch().count()) * 86400 +

@@ -5,16 +5,9 @@
 #include <optional>
 #include <string_view>
 
-namespace veltra {
+#include "base/civil_time.h"
 
-struct LocalDateTime {
-    int year = 1970;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
+namespace veltra {
 
 // A time zone at a fixed distance from UTC, without clock changes: the zone a lottery
 // times its draws in. The machine's own zone plays no part in it.
@@ -25,10 +18,10 @@ struct UtcOffset {
 // Reads a local date-time text: the date as year, month and day separated by "-",
 // "/" or "." (or written 2024年1月5日), optionally followed by a blank or "T" and
 // hour:minute[:second]. nullopt when it is no valid date-time.
-std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text);
+std::optional<CivilTime> ParseLocalDateTime(std::string_view text);
 
 // The instant of a local date-time of the given zone, in Unix seconds (or
 // milliseconds). The same on every machine, whatever its own zone or TZ says.
-int64_t LocalToUnix(const LocalDateTime& local, UtcOffset zone, bool milliseconds = false);
+int64_t LocalToUnix(const CivilTime& local, UtcOffset zone, bool milliseconds = false);
 
 }  // namespace veltra

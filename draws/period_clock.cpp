@@ -88,7 +88,7 @@ bool PeriodClock::Poll(DrawSnapshot& out) {
     snapshot = out;
     // A coming draw time that is no date-time counts as long past: the next draw is
     // due at once and polling goes on every 6 seconds.
-    const std::optional<LocalDateTime> local = ParseLocalDateTime(snapshot.next.drawTime);
+    const std::optional<CivilTime> local = ParseLocalDateTime(snapshot.next.drawTime);
     nextDrawTime = local ? LocalToUnix(*local, drawZone) : 0;
     return true;
 }

@@ -8,7 +8,6 @@
 #include "base/text_integer.h"
 #include "base/text_split.h"
 #include "plan/plan_type_classifier.h"
-#include "server/hex_text.h"
 
 namespace veltra {
 namespace {

@@ -59,7 +59,7 @@ bool PlanTemplate::ReadName(std::string_view entryText, std::string& name) {
     if (!match) {
         std::string message(kFormatMessage);
         message.append(entryText);
-        windows.ShowMessage(message, MessageButtons::Ok);
+        if (reportFormatError) reportFormatError(message);
         return false;
     }
     name = match->Group(1);

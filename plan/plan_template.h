@@ -4,20 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plan/template_entry.h"
 #include "plan/word_joiner.h"
-#include "platform/window_system.h"
 
 namespace veltra {
 
 class PlanTemplate {
   public:
-    // The window system shows the format message of an entry without a name.
-    explicit PlanTemplate(WindowSystem& windows) : windows(windows) {}
+    // Receives the format message of each entry without a name, as it is read; the
+    // caller decides how the user sees it.
+    using FormatErrorReport = std::function<void(const std::string& message)>;
+
+    explicit PlanTemplate(FormatErrorReport reportFormatError)
+        : reportFormatError(std::move(reportFormatError)) {}
 
     // Replaces entries with one entry per piece of the text split at "|+|" and reads
     // each; returns the number of entries.
@@ -47,7 +52,7 @@ class PlanTemplate {
     const WordJoiner& ExpandedJoiner() const { return expandedJoiner; }
 
   private:
-    WindowSystem& windows;
+    FormatErrorReport reportFormatError;
     WordJoiner writtenJoiner;
     WordJoiner expandedJoiner;
 };

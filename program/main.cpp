@@ -12,9 +12,9 @@
 
 #include "app/application.h"
 #include "app/program_options.h"
-#include "app/terminal_view.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window_system.h"
+#include "platform/headless/terminal_view.h"
 #include "platform/process_launcher.h"
 #include "server/http_transport.h"
 #include "updater/carried_updater.h"

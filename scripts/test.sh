@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Includes against the layer table fail the run before anything is built.
+scripts/check-layers.sh
 jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B build -G Ninja -DWITH_GUI=ON -DWITH_WERROR=ON >/dev/null

@@ -2,6 +2,7 @@
 #include "server/app_server_client.h"
 
 #include <optional>
+#include <utility>
 
 #include "base/gbk_text.h"
 #include "base/text_split.h"
@@ -80,14 +81,14 @@ std::optional<Date> DateOfText(std::string_view text) {
 }  // namespace
 
 AppServerClient::AppServerClient(JsonService& jsonService, const HttpTransport& httpTransport,
-                                 Clock& systemClock, WindowSystem& windowSystem)
+                                 Clock& systemClock, std::function<void()> betweenAttempts)
     : dataChannel(jsonService, httpTransport, systemClock),
       initReply(jsonService),
       dataReply(jsonService),
       json(&jsonService),
       transport(&httpTransport),
       clock(&systemClock),
-      windows(&windowSystem) {}
+      betweenInitAttempts(std::move(betweenAttempts)) {}
 
 bool AppServerClient::Init(std::string_view address, int32_t applicationId) {
     ServerChannel channel(*json, *transport, *clock);
@@ -96,8 +97,7 @@ bool AppServerClient::Init(std::string_view address, int32_t applicationId) {
     for (int attempt = 1; attempt <= kInitAttempts; ++attempt) {
         ok = channel.CallWithParams(initReply, "init");
         if (ok || attempt == kInitAttempts) break;
-        // Keeps the program's windows alive while the server is being retried.
-        windows->ProcessPendingEvents();
+        if (betweenInitAttempts) betweenInitAttempts();
     }
     if (!ok) {
         lastError = std::string(kInitFailed) + initReply.Msg() + std::string(kCodeLabel) +

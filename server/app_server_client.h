@@ -4,14 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "draws/draw_table.h"
 #include "platform/clock.h"
-#include "platform/window_system.h"
 #include "server/app_info.h"
+#include "server/draw_table.h"
 #include "server/http_transport.h"
 #include "server/json_reply.h"
 #include "server/server_channel.h"
@@ -22,15 +22,17 @@ class AppServerClient {
   public:
     static constexpr int kInitAttempts = 10;
 
+    // betweenInitAttempts runs between two attempts of Init (the program processes its
+    // pending window events there, so its windows stay alive while it retries).
     AppServerClient(JsonService& json, const HttpTransport& transport, Clock& clock,
-                    WindowSystem& windows);
+                    std::function<void()> betweenInitAttempts = {});
     AppServerClient(const AppServerClient&) = delete;
     AppServerClient& operator=(const AppServerClient&) = delete;
 
     void SetLastError(std::string_view text) { lastError = std::string(text); }
     std::string LastError() const { return lastError; }
-    // Calls "init" at address up to ten times, processing pending window events
-    // between attempts. On success the application information is read, the
+    // Calls "init" at address up to ten times, running betweenInitAttempts between
+    // attempts. On success the application information is read, the
     // newest-period address taken and the data channel pointed at its drawurl; on
     // failure lastError names the last attempt's message and code, and the previous
     // information is kept.
@@ -85,7 +87,7 @@ class AppServerClient {
     JsonService* json;
     const HttpTransport* transport;
     Clock* clock;
-    WindowSystem* windows;
+    std::function<void()> betweenInitAttempts;
 };
 
 }  // namespace veltra

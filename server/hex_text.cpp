@@ -4,17 +4,6 @@
 #include "base/text_integer.h"
 
 namespace veltra {
-namespace {
-
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::string BytesToHex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string hex;
@@ -47,31 +36,6 @@ std::optional<std::string> HexToBytesStrict(std::string_view hex) {
         bytes.push_back(static_cast<char>(high * 16 + low));
     }
     return bytes;
-}
-
-int64_t ParseNumber(std::string_view digits, int baseCode) {
-    int base = 10;
-    switch (baseCode) {
-        case kBase16:
-            base = 16;
-            break;
-        case kBase8:
-            base = 8;
-            break;
-        case kBase2:
-            base = 2;
-            break;
-        default:
-            return IntegerOfText(digits);
-    }
-    uint64_t value = 0;
-    uint64_t weight = 1;
-    for (size_t k = digits.size(); k-- > 0;) {
-        const int digit = DigitValue(digits[k]);
-        if (digit >= 0 && digit < base) value += static_cast<uint64_t>(digit) * weight;
-        weight *= static_cast<uint64_t>(base);
-    }
-    return static_cast<int64_t>(value);
 }
 
 }  // namespace veltra

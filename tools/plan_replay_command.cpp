@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "app/app_state.h"
+#include "app/plan_display.h"
 #include "app/product_profile.h"
 #include "base/text_integer.h"
 #include "draws/recent_draws.h"
 #include "plan/plan_book.h"
-#include "plan/plan_display.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window_system.h"
 #include "tools/draw_history_file.h"

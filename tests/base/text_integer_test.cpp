@@ -38,5 +38,15 @@ TEST(IntegerOfText, WrapsToThirtyTwoBits) {
     EXPECT_EQ(WrapInt32(int64_t{INT32_MAX} + 1), INT32_MIN);
 }
 
+TEST(TextInteger, ParseNumberInEachBase) {
+    EXPECT_EQ(ParseNumber("ff", kBase16), 255);
+    EXPECT_EQ(ParseNumber("FF", kBase16), 255);
+    EXPECT_EQ(ParseNumber("1x", kBase16), 16);  // invalid digits weigh nothing
+    EXPECT_EQ(ParseNumber("17", kBase8), 15);
+    EXPECT_EQ(ParseNumber("101", kBase2), 5);
+    EXPECT_EQ(ParseNumber("0042"), 42);
+    EXPECT_EQ(ParseNumber("12ab", kBase10), 12);
+}
+
 }  // namespace
 }  // namespace veltra

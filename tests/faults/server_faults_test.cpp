@@ -43,7 +43,7 @@ std::ostream& operator<<(std::ostream& out, const Screen& s) {
 
 // The period of the draw the plan's newest forecast was last checked against.
 std::string LastVerified(ProgramInstance& p) {
-    const PlanRecord* plan = p.application->Context().planBook.PlanAt(1);
+    const PlanRecord* plan = p.application->Book().PlanAt(1);
     return plan && !plan->entries.empty() ? plan->entries.back().drawSerial : std::string();
 }
 
@@ -92,7 +92,7 @@ TEST_P(ServerFaultsMidRun, TheCountdownWaitsAndTheNextDrawComesWhenTheServerIsBa
         program.WorkingTick();
         EXPECT_EQ(program.Text(control::kDrawTime), kDrawing) << poll;
         EXPECT_TRUE(ScreenOf(program) == before) << poll << ": " << ScreenOf(program);
-        EXPECT_EQ(program.application->Context().recentDraws.Count(), 50);
+        EXPECT_EQ(program.application->Draws().Count(), 50);
         EXPECT_EQ(LastVerified(program), "010");
         fixture.clock.now += 6;
     }
@@ -179,7 +179,7 @@ TEST(ServerFaults, ADrawTimeThatIsNoDateKeepsPollingEverySixSeconds) {
     program.WorkingTick();
     EXPECT_EQ(program.Text(control::kCurrentPeriod), "当前期号：20261211011");
     EXPECT_EQ(program.HistoryRows(), 51);
-    EXPECT_EQ(program.application->Context().periodClock.NextDrawTime(), 0);
+    EXPECT_EQ(program.application->DrawClock().NextDrawTime(), 0);
     const Screen taken = ScreenOf(program);
     for (int second = 0; second <= 12; ++second) {
         program.WorkingTick();
@@ -219,7 +219,7 @@ TEST(ServerFaults, ANewestDrawUnreadableAtStartUpIsShownOnceTheServerIsBack) {
     program.WorkingTick();
     EXPECT_EQ(program.Text(control::kCurrentPeriod), "当前期号：20261211010");
     EXPECT_EQ(program.HistoryRows(), 50);
-    EXPECT_EQ(program.application->Context().recentDraws.Count(), 50);
+    EXPECT_EQ(program.application->Draws().Count(), 50);
     EXPECT_TRUE(program.Plan() == plan) << "the plan took the newest draw again";
     EXPECT_EQ(LastVerified(program), "010");
     program.WorkingTick();

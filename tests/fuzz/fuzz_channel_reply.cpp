@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "draws/client_draw_source.h"
-#include "draws/draw_table.h"
 #include "draws/period_clock.h"
-#include "platform/headless/headless_window_system.h"
 #include "server/app_server_client.h"
+#include "server/draw_table.h"
 #include "server/envelope_codec.h"
 #include "server/http_transport.h"
 #include "server/json_service.h"
@@ -88,7 +87,6 @@ void FuzzOne(JsonService& json, FuzzedDataProvider& input) {
     ReplayTransport transport;
     test::ManualClock clock;
     clock.uptimeStep = input.ConsumeIntegral<int32_t>();
-    HeadlessWindowSystem windows;
 
     transport.wrap = static_cast<Wrap>(input.ConsumeIntegralInRange<int>(0, 3));
     const int operation = input.ConsumeIntegralInRange<int>(0, 10);
@@ -98,7 +96,7 @@ void FuzzOne(JsonService& json, FuzzedDataProvider& input) {
             : Dump({{"errcode", "0"}, {"msg", "ok"}, {"data", SealHandshakeKey(kHandshakeKey)}});
     transport.payload = input.ConsumeRemainingBytesAsString();
 
-    AppServerClient client(json, transport, clock, windows);
+    AppServerClient client(json, transport, clock);
     client.DataChannel().SetEndpoint("http://127.0.0.1:1/draw.php", 2111);
     ServerChannel& channel = client.DataChannel();
     JsonReply reply(json);

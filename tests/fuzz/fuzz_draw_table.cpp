@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "draws/draw_table.h"
+#include "server/draw_table.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tools/draw_history_file.h"
 

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "draws/draw_table.h"
-#include "platform/headless/headless_window_system.h"
 #include "server/app_server_client.h"
+#include "server/draw_table.h"
 #include "server/http_transport.h"
 #include "server/json_service.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -17,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static JsonService json;
     static const HttpTransport transport;
     static test::ManualClock clock;
-    static HeadlessWindowSystem windows;
-    static const AppServerClient client(json, transport, clock, windows);
+    static const AppServerClient client(json, transport, clock);
 
     const std::string original(reinterpret_cast<const char*>(data), size);
     std::string body = original;

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Every field read as a local date-time, the way draw times are read.
     for (const std::string& field : fields) {
-        if (const std::optional<LocalDateTime> local = ParseLocalDateTime(field)) {
+        if (const std::optional<CivilTime> local = ParseLocalDateTime(field)) {
             FUZZ_CHECK(local->month >= 1 && local->month <= 12 && local->day >= 1 &&
                        local->day <= 31 && local->hour <= 23 && local->minute <= 59 &&
                        local->second <= 59);

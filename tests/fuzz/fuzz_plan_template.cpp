@@ -28,13 +28,13 @@ size_t WordCount(std::string_view joined) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace veltra;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    HeadlessWindowSystem windows;
-    PlanTemplate planTemplate(windows);
+    size_t formatErrors = 0;
+    PlanTemplate planTemplate([&formatErrors](const std::string&) { ++formatErrors; });
     std::vector<TemplateEntry> entries(2);
     const int count = planTemplate.ParseTemplate(text, entries);
     FUZZ_CHECK(count >= 0 && static_cast<size_t>(count) == entries.size());
     // At most one format message per entry, for the entries without a name.
-    FUZZ_CHECK(windows.Messages().size() <= entries.size());
+    FUZZ_CHECK(formatErrors <= entries.size());
     for (const TemplateEntry& entry : entries) {
         FUZZ_CHECK(entry.sectionCount >= 0 &&
                    static_cast<size_t>(entry.sectionCount) == entry.sections.size());

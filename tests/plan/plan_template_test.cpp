@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_window_system.h"
-
 namespace veltra {
 namespace {
 
@@ -29,8 +27,9 @@ class PlanTemplateTest : public ::testing::Test {
         return entries[0].sections[0];
     }
 
-    HeadlessWindowSystem windows;
-    PlanTemplate planTemplate{windows};
+    std::vector<std::string> formatErrors;
+    PlanTemplate planTemplate{
+        [this](const std::string& message) { formatErrors.push_back(message); }};
 };
 
 TEST(TemplateEntry, FreshEntryHasOneFreshSectionAndCountZero) {
@@ -55,7 +54,7 @@ TEST_F(PlanTemplateTest, WorkedExampleWithLineFeedsAlone) {
     EXPECT_EQ(entries[0].sections[0].name, "1");
     EXPECT_EQ(entries[0].sections[0].written, "后一大小 后一单双 后一单双 ");
     EXPECT_EQ(entries[0].sections[0].expanded, "后一大小 后一单双(1) 后一单双(2) ");
-    EXPECT_TRUE(windows.Messages().empty());
+    EXPECT_TRUE(formatErrors.empty());
 }
 
 TEST_F(PlanTemplateTest, WorkedExampleWithCrLfKeepsTheCommentsCarriageReturn) {
@@ -70,7 +69,7 @@ TEST_F(PlanTemplateTest, WorkedExampleWithCrLfKeepsTheCommentsCarriageReturn) {
     EXPECT_EQ(entries[0].sections[0].name, "1");
     EXPECT_EQ(entries[0].sections[0].written, "后一大小 后一单双 后一单双 ");
     EXPECT_EQ(entries[0].sections[0].expanded, "后一大小 后一单双(1) 后一单双(2) ");
-    EXPECT_TRUE(windows.Messages().empty());
+    EXPECT_TRUE(formatErrors.empty());
 }
 
 TEST_F(PlanTemplateTest, SectionBodiesAreJoinedAsWrittenAndExpanded) {
@@ -152,17 +151,16 @@ TEST_F(PlanTemplateTest, EntryWithoutNameShowsTheFormatMessage) {
     EXPECT_EQ(entries[0].comments, "");
     EXPECT_EQ(entries[0].sectionCount, 0);
     EXPECT_TRUE(entries[0].sections.empty());
-    ASSERT_EQ(windows.Messages().size(), 1u);
-    EXPECT_EQ(windows.Messages()[0].text, kFormatMessage + "后一5注");
-    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::Ok);
+    ASSERT_EQ(formatErrors.size(), 1u);
+    EXPECT_EQ(formatErrors[0], kFormatMessage + "后一5注");
 }
 
 TEST_F(PlanTemplateTest, EntryWithoutNameStillReadsItsSections) {
     std::vector<TemplateEntry> entries;
     const std::string text = "#x\n[2]\n大 小\n";
     EXPECT_EQ(planTemplate.ParseTemplate(text, entries), 1);
-    ASSERT_EQ(windows.Messages().size(), 1u);
-    EXPECT_EQ(windows.Messages()[0].text, kFormatMessage + text);
+    ASSERT_EQ(formatErrors.size(), 1u);
+    EXPECT_EQ(formatErrors[0], kFormatMessage + text);
     EXPECT_EQ(entries[0].name, "");
     EXPECT_EQ(entries[0].comments, "x\r\n");
     ASSERT_EQ(entries[0].sections.size(), 1u);
@@ -175,7 +173,7 @@ TEST_F(PlanTemplateTest, FailedReadNameKeepsTheName) {
     EXPECT_EQ(name, "kept");
     EXPECT_FALSE(planTemplate.ReadName("<>", name));  // a name needs one character
     EXPECT_EQ(name, "kept");
-    EXPECT_EQ(windows.Messages().size(), 2u);
+    EXPECT_EQ(formatErrors.size(), 2u);
 }
 
 TEST_F(PlanTemplateTest, CommentsAreAppendedInOrder) {

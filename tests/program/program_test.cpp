@@ -136,13 +136,13 @@ TEST_F(ProgramTest, ANewDrawReachesPanelPlanAndHistoryOnOneWorkingTick) {
     EXPECT_EQ(windows.ListRowCount(kMainWindow, control::kHistoryList), 51);
     EXPECT_EQ(windows.ListCell(kMainWindow, control::kHistoryList, 0, 0), "20261211011");
     // The open forecast was verified against the new draw.
-    const PlanRecord* plan = application->Context().planBook.PlanAt(1);
+    const PlanRecord* plan = application->Book().PlanAt(1);
     ASSERT_NE(plan, nullptr);
     bool verified = false;
     for (const ForecastEntry& e : plan->entries) verified |= e.drawSerial == "011";
     EXPECT_TRUE(verified);
     EXPECT_NE(Plan().find("等开"), std::string::npos);
-    EXPECT_EQ(application->Context().recentDraws.Count(), 51);
+    EXPECT_EQ(application->Draws().Count(), 51);
     Tick(3);
     EXPECT_EQ(Text(control::kDrawTime), "09：50");
 }

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/headless/headless_window_system.h"
 #include "tests/server/fake_app_server.h"
 #include "tests/server/raw_http_listener.h"
 #include "tests/support/manual_clock.h"
@@ -27,7 +26,7 @@ nlohmann::json InitPayload(const FakeAppServer& data, const std::string& version
 
 class AppServerClientTest : public ::testing::Test {
   protected:
-    AppServerClientTest() : client(json, transport, clock, windows) {}
+    AppServerClientTest() : client(json, transport, clock, [this] { ++attemptGaps; }) {}
 
     // Makes `server` answer "init" with payload (encrypted).
     static void AnswerInit(FakeAppServer& server, nlohmann::json payload) {
@@ -47,7 +46,7 @@ class AppServerClientTest : public ::testing::Test {
     JsonService json;
     HttpTransport transport;
     test::ManualClock clock;
-    HeadlessWindowSystem windows;
+    int attemptGaps = 0;  // runs of the hook between two init attempts
     AppServerClient client;
 };
 
@@ -73,7 +72,7 @@ TEST_F(AppServerClientTest, InitReadsTheApplicationInformation) {
     EXPECT_EQ(calls[0].funname, "init");
     EXPECT_EQ(calls[0].appid, "2111");
     EXPECT_TRUE(calls[0].params.empty());
-    EXPECT_EQ(windows.PendingEventRuns(), 0);
+    EXPECT_EQ(attemptGaps, 0);
 }
 
 TEST_F(AppServerClientTest, SecondInitReplacesEverything) {
@@ -109,7 +108,7 @@ TEST_F(AppServerClientTest, InitRetriesUntilTheServerAccepts) {
     });
     EXPECT_TRUE(client.Init(initServer.Url("/appinit.php"), 2111));
     EXPECT_EQ(initServer.Calls().size(), 3u);
-    EXPECT_EQ(windows.PendingEventRuns(), 2);
+    EXPECT_EQ(attemptGaps, 2);
     EXPECT_EQ(client.LastError(), "earlier");
     EXPECT_EQ(client.GetAppInfo().drawurl, dataServer.Url("/draw.php"));
 }
@@ -141,8 +140,8 @@ TEST_F(AppServerClientTest, InitGivesUpAfterTenAttempts) {
     for (const Case& c : cases) {
         FakeAppServer server;
         c.setUp(server);
-        HeadlessWindowSystem events;
-        AppServerClient fresh(json, transport, clock, events);
+        int gaps = 0;
+        AppServerClient fresh(json, transport, clock, [&gaps] { ++gaps; });
         const std::string url = c.unreachable
                                     ? "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/"
                                     : server.Url("/");
@@ -150,7 +149,7 @@ TEST_F(AppServerClientTest, InitGivesUpAfterTenAttempts) {
         EXPECT_EQ(fresh.LastError(), c.lastError);
         EXPECT_EQ(server.Calls().size(), c.calls);
         EXPECT_EQ(server.Handshakes(), c.handshakes);
-        EXPECT_EQ(events.PendingEventRuns(), AppServerClient::kInitAttempts - 1);
+        EXPECT_EQ(gaps, AppServerClient::kInitAttempts - 1);
     }
     // A failed Init keeps what the last good one set.
     initServer.OnCall([](const auto&) { return FakeAppServer::Reply("5", "x", "\"\""); });

@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/headless/headless_window_system.h"
 #include "server/app_server_client.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/manual_clock.h"
@@ -37,8 +36,8 @@ class AppServerEndToEnd : public ::testing::Test {
     JsonService json;
     HttpTransport transport;
     test::ManualClock clock;
-    HeadlessWindowSystem windows;
-    AppServerClient client{json, transport, clock, windows};
+    int attemptGaps = 0;  // runs of the hook between two init attempts
+    AppServerClient client{json, transport, clock, [this] { ++attemptGaps; }};
 };
 
 TEST_F(AppServerEndToEnd, EveryFunctionAnswers) {
@@ -89,7 +88,7 @@ TEST_F(AppServerEndToEnd, InitRefusedTwiceThenAccepted) {
     client.SetLastError("earlier");
     ASSERT_TRUE(client.Init(server->MainUrl(), 2111));
     EXPECT_EQ(Count("init"), 3);
-    EXPECT_EQ(windows.PendingEventRuns(), 2);
+    EXPECT_EQ(attemptGaps, 2);
     EXPECT_EQ(client.LastError(), "earlier");
 }
 
@@ -143,11 +142,11 @@ TEST_F(AppServerEndToEnd, StoppedServerCostsTenAttempts) {
 
     const std::string url = server->MainUrl();
     ASSERT_EQ(server->Stop(), 0);
-    HeadlessWindowSystem events;
-    AppServerClient fresh(json, transport, clock, events);
+    int gaps = 0;
+    AppServerClient fresh(json, transport, clock, [&gaps] { ++gaps; });
     EXPECT_FALSE(fresh.Init(url, 2111));
     EXPECT_EQ(fresh.LastError(), "初始化连接服务器失败！：服务器访问失败! 错误代码：9999");
-    EXPECT_EQ(events.PendingEventRuns(), AppServerClient::kInitAttempts - 1);
+    EXPECT_EQ(gaps, AppServerClient::kInitAttempts - 1);
 }
 
 class SlowAppServer : public AppServerEndToEnd {

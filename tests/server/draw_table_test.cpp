@@ -1,8 +1,7 @@
-#include "draws/draw_table.h"
+#include "server/draw_table.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_window_system.h"
 #include "server/app_server_client.h"
 #include "tests/server/fake_app_server.h"
 #include "tests/support/manual_clock.h"
@@ -97,11 +96,10 @@ TEST(DrawTable, HostileListsStayValid) {
 
 class ExtractDrawTextTest : public ::testing::Test {
   protected:
-    ExtractDrawTextTest() : client(json, transport, clock, windows) {}
+    ExtractDrawTextTest() : client(json, transport, clock) {}
     JsonService json;
     HttpTransport transport;
     test::ManualClock clock;
-    HeadlessWindowSystem windows;
     AppServerClient client;
 };
 

@@ -1,4 +1,4 @@
-#include "app/display_width.h"
+#include "platform/headless/display_width.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/terminal_view.h"
+#include "platform/headless/terminal_view.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 #include <sstream>
 
-#include "app/display_width.h"
 #include "app/loading_window.h"
 #include "app/main_view.h"
 #include "app/main_window_design.h"
 #include "base/text_split.h"
+#include "platform/headless/display_width.h"
 
 namespace veltra {
 namespace {

@@ -1,5 +1,5 @@
 // Draw display steps.
-#include "draws/draw_display.h"
+#include "app/draw_display.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "draws/countdown.h"
+#include "app/countdown.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "app/main_view.h"
+#include "app/plan_display.h"
 #include "draws/period_clock.h"
 #include "draws/recent_draws.h"
-#include "plan/plan_display.h"
 #include "platform/window_system.h"
 
 namespace veltra {

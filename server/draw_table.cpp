@@ -1,5 +1,5 @@
 // The draw table and the parsing of draw lists.
-#include "draws/draw_table.h"
+#include "server/draw_table.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The terminal view of the headless window system.
-#include "app/terminal_view.h"
+#include "platform/headless/terminal_view.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <istream>
 #include <ostream>
 
-#include "app/display_width.h"
 #include "app/main_window_design.h"
 #include "base/text_split.h"
+#include "platform/headless/display_width.h"
 
 namespace veltra {
 namespace {

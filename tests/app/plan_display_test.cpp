@@ -1,4 +1,4 @@
-#include "plan/plan_display.h"
+#include "app/plan_display.h"
 
 #include <gtest/gtest.h>
 

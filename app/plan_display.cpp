@@ -1,5 +1,5 @@
 // The plan box.
-#include "plan/plan_display.h"
+#include "app/plan_display.h"
 
 #include <vector>
 
@@ -89,7 +89,8 @@ bool PlanDisplay::BuildPlansFromTemplate(std::string_view templateText, std::str
     if (useNames) nameList = WordsOf(names);
     size_t nextName = 0;
 
-    PlanTemplate planTemplate(windows);
+    PlanTemplate planTemplate(
+        [this](const std::string& message) { windows.ShowMessage(message, MessageButtons::Ok); });
     std::vector<TemplateEntry> entries;
     planTemplate.ParseTemplate(templateText, entries);
     if (entries.empty()) return false;

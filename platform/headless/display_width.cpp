@@ -1,5 +1,5 @@
 // Terminal column widths of UTF-8 text.
-#include "app/display_width.h"
+#include "platform/headless/display_width.h"
 
 #include <cstdint>
 

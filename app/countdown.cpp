@@ -1,7 +1,7 @@
 // The countdown tick.
-#include "draws/countdown.h"
+#include "app/countdown.h"
 
-#include "draws/draw_display.h"
+#include "app/draw_display.h"
 #include "draws/period_order.h"
 
 namespace veltra {

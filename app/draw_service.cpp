@@ -1,9 +1,9 @@
 // The draw start-up.
-#include "draws/draw_service.h"
+#include "app/draw_service.h"
 
+#include "app/draw_display.h"
 #include "app/main_window_design.h"
 #include "base/text_integer.h"
-#include "draws/draw_display.h"
 
 namespace veltra {
 namespace {
@@ -28,7 +28,7 @@ bool DrawService::FetchAndShowDraws() {
     context.windows.SetBrowserAddress(kMainWindow, control::kAdvertBox, context.appInfo.advert1);
     context.windows.ProcessPendingEvents();
     context.periodClock.Poll(latest);
-    FetchRecentDraws(context, kRecentDraws, context.recentDraws);
+    FetchRecentDraws(context.windows, context.client, kRecentDraws, context.recentDraws);
     if (context.recentDraws.Count() == 0) {
         context.windows.ShowMessage("获取网络开奖数据失败！", MessageButtons::Ok);
         return false;
@@ -40,11 +40,11 @@ bool DrawService::FetchAndShowDraws() {
     return true;
 }
 
-bool FetchRecentDraws(AppContext& context, int count, RecentDraws& list) {
+bool FetchRecentDraws(WindowSystem& windows, AppServerClient& client, int count,
+                      RecentDraws& list) {
     DrawTable table;
-    if (!context.client.SelectDraw(count, table)) {
-        context.windows.ShowMessage("查询最近开奖数据失败！" + context.client.LastError(),
-                                    MessageButtons::Ok);
+    if (!client.SelectDraw(count, table)) {
+        windows.ShowMessage("查询最近开奖数据失败！" + client.LastError(), MessageButtons::Ok);
         return false;
     }
     list.Resize(count);
