@@ -42,6 +42,7 @@ struct Child {
     pid_t pid = -1;
     int err = -1;  // its standard error
     int64_t started = 0;
+    std::string text;  // read from its standard error so far
 };
 
 Child Spawn(const std::vector<std::string>& args, const std::string& directory) {
@@ -66,8 +67,8 @@ Child Spawn(const std::vector<std::string>& args, const std::string& directory) 
 }
 
 // Waits (at most 30 s) for "first-paint <window> <ns>" and returns the ns, or -1.
-int64_t FirstPaint(const Child& child, const std::string& window) {
-    std::string text;
+int64_t FirstPaint(Child& child, const std::string& window) {
+    std::string& text = child.text;
     const int64_t deadline = MonotonicNs() + 30'000'000'000LL;
     for (;;) {
         const std::string key = "first-paint " + window + " ";
@@ -153,18 +154,25 @@ int main(int argc, char** argv) {
     const std::string dir = work.Path().string();
 
     // Start-up, alternating the two so that both see the same machine.
-    std::vector<double> emptyMs, programMs;
+    std::vector<double> emptyMs, programMs, loadingMs;
     for (int i = 0; i < starts; ++i) {
         for (const bool isProgram : {false, true}) {
             Child child = Spawn(isProgram ? program : empty, dir);
+            // The program's loading window comes first, then its main window.
+            const int64_t loadingShown = isProgram ? FirstPaint(child, "载入窗口") : 0;
             const int64_t shown = FirstPaint(child, isProgram ? "主窗口" : "empty");
             const int64_t started = child.started;
+            const std::string said = child.text;
             End(child);
             if (shown < 0) {
-                std::cerr << (isProgram ? "the program" : "the empty window") << " did not show\n";
+                std::cerr << (isProgram ? "the program" : "the empty window") << " did not show\n"
+                          << said;
                 return 1;
             }
             (isProgram ? programMs : emptyMs).push_back(static_cast<double>(shown - started) / 1e6);
+            if (isProgram && loadingShown > 0) {
+                loadingMs.push_back(static_cast<double>(loadingShown - started) / 1e6);
+            }
         }
     }
 
@@ -185,8 +193,11 @@ int main(int argc, char** argv) {
     End(idleProgram);
 
     const double emptyStart = Median(emptyMs), programStart = Median(programMs);
+    const double loadingStart = Median(loadingMs);
     std::printf("%-28s %14s %14s %10s\n", "figure", "empty window", "program", "ratio/diff");
-    std::printf("%-28s %11.1f ms %11.1f ms %9.2fx\n", "start to window shown", emptyStart,
+    std::printf("%-28s %11.1f ms %11.1f ms %9.2fx\n", "start to loading window shown", emptyStart,
+                loadingStart, loadingStart / emptyStart);
+    std::printf("%-28s %11.1f ms %11.1f ms %9.2fx\n", "start to main window shown", emptyStart,
                 programStart, programStart / emptyStart);
     std::printf("%-28s %10.1f MiB %10.1f MiB %+6.1f MiB\n", "peak resident memory",
                 emptyPeak / 1024.0, programPeak / 1024.0, (programPeak - emptyPeak) / 1024.0);

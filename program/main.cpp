@@ -1,6 +1,7 @@
 // Entry point of the program: the terminal view on the headless window system when
-// there is no display (or --headless), the desktop window otherwise. A build without
-// Qt (WITH_GUI=OFF) has the terminal view only.
+// there is no display (or --headless), the desktop window otherwise, loaded from its
+// module only then (a missing or broken module falls back to the terminal view). A
+// build without Qt (WITH_GUI=OFF) has the terminal view only.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/program_options.h"
+#include "app/startup_report.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/terminal_view.h"
@@ -20,18 +22,18 @@
 #include "updater/carried_updater.h"
 
 #ifdef VELTRA_WITH_GUI
-#include <time.h>
-
-#include <QApplication>
+#include <optional>
 
 #include "app/product_profile.h"
-#include "platform/qt/font_warm_up.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_window_system.h"
+#include "program/desktop_face_loader.h"
 #endif
 
 #ifndef VELTRA_SERVER_HOST
 #define VELTRA_SERVER_HOST "127.0.0.1"
+#endif
+// The build's fallback endpoint; empty: none.
+#ifndef VELTRA_FALLBACK_URL
+#define VELTRA_FALLBACK_URL "http://127.0.0.1:19200/"
 #endif
 
 namespace {
@@ -48,10 +50,11 @@ veltra::Environment MakeEnvironment(const veltra::ProgramOptions& options) {
     veltra::Environment environment;
     environment.currentDirectory = std::filesystem::current_path(error);
     environment.executableDirectory = ExecutableDirectory();
-    environment.mainEndpoint =
-        options.server.empty() ? std::string("http://") + VELTRA_SERVER_HOST + ":19300/appinit.php"
-                               : options.server;
-    environment.fallbackEndpoint = "http://127.0.0.1:19200/";
+    const veltra::Endpoints endpoints = veltra::EndpointsFor(
+        options, std::string("http://") + VELTRA_SERVER_HOST + ":19300/appinit.php",
+        VELTRA_FALLBACK_URL);
+    environment.mainEndpoint = endpoints.main;
+    environment.fallbackEndpoint = endpoints.fallback;
     environment.writeUpdater = [](const std::filesystem::path& path) {
         return veltra::WriteCarriedUpdater(path);
     };
@@ -66,11 +69,18 @@ int RunHeadless(const veltra::ProgramOptions& options) {
     view.Attach();
     veltra::SystemClock clock;
     veltra::SystemProcessLauncher launcher;
-    const veltra::HttpTransport transport;
-    veltra::Application application(windows, clock, launcher, transport, MakeEnvironment(options));
+    // Ctrl+C ends a call under way within a fraction of a second.
+    veltra::HttpTransport::Limits limits;
+    limits.cancel = veltra::TerminalView::InterruptFlag();
+    const veltra::HttpTransport transport(limits);
+    const veltra::Environment environment = MakeEnvironment(options);
+    veltra::Application application(windows, clock, launcher, transport, environment);
     const int code = application.Run();
     view.Flush();
-    return code;
+    const veltra::StartupReport report =
+        veltra::ReportStartupEnd(application.State().startupFailure, environment, code);
+    std::cerr << report.text << std::flush;
+    return report.exitCode;
 }
 
 #ifdef VELTRA_WITH_GUI
@@ -82,28 +92,28 @@ bool DisplayAvailable() {
     return false;
 }
 
-int RunDesktop(const veltra::ProgramOptions& options, char* programName) {
-    const veltra::FontWarmUp fonts;
-    // Qt sees no options of its own: the command line is the program's.
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QApplication application(qtArgc, qtArgv);
-    veltra::PrepareQtApplication(veltra::ThisProduct().applicationName);
-    veltra::QtWindowSystem windows;
+// The desktop window, from its module; nullopt when the module cannot be used (the
+// reason is on standard error, and the terminal view runs instead).
+std::optional<int> RunDesktop(const veltra::ProgramOptions& options, char* programName) {
+    veltra::DesktopFaceOptions faceOptions;
+    faceOptions.programName = programName;
+    faceOptions.applicationName = veltra::ThisProduct().applicationName;
+    faceOptions.verbose = options.verbose;
     // VELTRA_REPORT_FIRST_PAINT: each window's first paint is reported on standard
     // error with the monotonic clock, for the start-up figures.
-    if (std::getenv("VELTRA_REPORT_FIRST_PAINT")) {
-        windows.SetFirstPaintListener([](const std::string& window) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::cerr << "first-paint " << window << " "
-                      << now.tv_sec * 1'000'000'000LL + now.tv_nsec << std::endl;
-        });
+    faceOptions.reportFirstPaint = std::getenv("VELTRA_REPORT_FIRST_PAINT") != nullptr;
+    const veltra::LoadedDesktopFace loaded =
+        veltra::LoadDesktopFace(ExecutableDirectory(), faceOptions);
+    if (!loaded.face) {
+        std::cerr << "the desktop window cannot be opened (" << loaded.error
+                  << "); running in the terminal view" << std::endl;
+        return std::nullopt;
     }
     veltra::SystemClock clock;
     veltra::SystemProcessLauncher launcher;
     const veltra::HttpTransport transport;
-    veltra::Application program(windows, clock, launcher, transport, MakeEnvironment(options));
+    veltra::Application program(loaded.face->Windows(), clock, launcher, transport,
+                                MakeEnvironment(options));
     return program.Run();
 }
 #endif
@@ -122,7 +132,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 #ifdef VELTRA_WITH_GUI
-    if (!parsed.options.headless && DisplayAvailable()) return RunDesktop(parsed.options, argv[0]);
+    if (!parsed.options.headless && DisplayAvailable()) {
+        if (const std::optional<int> code = RunDesktop(parsed.options, argv[0])) return *code;
+    }
 #endif
     return RunHeadless(parsed.options);
 }
