@@ -24,7 +24,7 @@ struct Environment {
     std::filesystem::path currentDirectory;     // the settings file lives here
     std::filesystem::path executableDirectory;  // the updater is written here
     std::string mainEndpoint;                   // initialisation, tried first
-    std::string fallbackEndpoint;               // initialisation on the local machine
+    std::string fallbackEndpoint;               // tried when the main one fails; empty: none
     // Writes the carried updater program to a path with its execute bit.
     std::function<bool(const std::filesystem::path&)> writeUpdater;
     // The product this run is; this build's own when not given.

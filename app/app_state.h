@@ -5,11 +5,21 @@
 
 namespace veltra {
 
+// Why start-up ended the program, for a face that says more than the message box did.
+enum class StartupFailure {
+    None,
+    ServerUnreachable,  // no endpoint answered the initialisation
+    UpdateDeclined,     // a newer version was offered and declined
+    DrawsUnavailable,   // the recent draws could not be fetched
+    Interrupted,        // Ctrl+C while connecting
+};
+
 struct AppState {
     int periodCount = 3;           // the period setting "公式期数" in force
     bool startupComplete = false;  // set once start-up has passed its network steps
     std::string settingsPath;
     std::string updaterPath;
+    StartupFailure startupFailure = StartupFailure::None;
 };
 
 }  // namespace veltra

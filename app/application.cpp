@@ -137,7 +137,9 @@ void Application::MainWindowStartup() {
                                      state,        *appInfo,  *client,     *periodClock,
                                      *recentDraws, *planBook, *planDisplay};
     StartupTasks tasks(*context, drawParts);
-    if (!tasks.RunUpdateCheck(kMainWindow, control::kPlanBox) || !tasks.RunDrawStartup()) {
+    const bool connected = tasks.RunUpdateCheck(kMainWindow, control::kPlanBox);
+    if (!connected || !tasks.RunDrawStartup()) {
+        if (connected) state.startupFailure = StartupFailure::DrawsUnavailable;
         windows.DestroyWindow(kMainWindow);
         EndProcess(0);
     }

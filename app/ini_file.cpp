@@ -167,7 +167,7 @@ IniFile::IniFile(std::filesystem::path path) : path(std::move(path)) {}
 
 std::string IniFile::Read(std::string_view section, std::string_view key,
                           std::string_view fallback) const {
-    const FileReadResult file = ReadFileContents(path);
+    const FileReadResult file = ReadFileContents(path, kMaxFileBytes);
     if (file.status != FileReadStatus::Ok) return std::string(fallback);
     const std::vector<Line> lines = ParseLines(file.bytes);
     const std::optional<SectionSpan> span = FindSection(lines, Trim(section));
@@ -187,7 +187,7 @@ bool IniFile::Write(std::string_view section, std::string_view key, std::string_
     if (!sectionBytes || !keyBytes || !valueBytes) return false;
 
     // A file that exists but cannot be read is not rewritten: its content would be lost.
-    const FileReadResult file = ReadFileContents(path);
+    const FileReadResult file = ReadFileContents(path, kMaxFileBytes);
     if (file.status == FileReadStatus::Failed) return false;
     std::vector<Line> lines = ParseLines(file.bytes);
 

@@ -20,6 +20,10 @@ namespace veltra {
 // the section above it.
 class IniFile {
   public:
+    // The largest file read: a settings file holds a few short lines. A larger file
+    // reads as unreadable.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
+
     explicit IniFile(std::filesystem::path path);
 
     const std::filesystem::path& Path() const { return path; }

@@ -38,8 +38,12 @@ void PlanDisplay::Bind(std::string_view windowName, std::string_view controlName
 }
 
 void PlanDisplay::OnNewDraw(const DrawRecord& draw) {
-    book.OnDraw(draw.period, draw.numbers, uptime.UptimeMilliseconds(), "");
+    TakeLiveDraw(draw);
     Refresh();
+}
+
+void PlanDisplay::TakeLiveDraw(const DrawRecord& draw) {
+    book.OnDraw(draw.period, draw.numbers, uptime.UptimeMilliseconds(), "");
 }
 
 std::string PlanDisplay::BoxText() const {

@@ -24,6 +24,9 @@ class PlanDisplay {
     void Bind(std::string_view window, std::string_view control, std::string_view planName);
     // A live draw: every plan verifies and issues its next forecast; the box is refreshed.
     void OnNewDraw(const DrawRecord& draw);
+    // The same without refreshing the box, for many draws in a row (Refresh once after
+    // the last): writing the whole text per draw would make a long run quadratic.
+    void TakeLiveDraw(const DrawRecord& draw);
     // Writes the plan text and the statistics into the box, caret at the end.
     void Refresh();
     // Shows the plan for a bet count and rebuilds it; the replay's hit chance follows

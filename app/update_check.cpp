@@ -32,9 +32,17 @@ bool UpdateCheck::RunStartup(std::string_view window, std::string_view planBox) 
 
 bool UpdateCheck::ConnectServer() {
     const int32_t id = context.profile.applicationId;
+    const std::string& fallback = context.environment.fallbackEndpoint;
+    // The fallback only where one is named: with none, the main endpoint alone.
     if (!context.client.Init(context.environment.mainEndpoint, id) &&
-        !context.client.Init(context.environment.fallbackEndpoint, id)) {
+        (fallback.empty() || context.client.Cancelled() || !context.client.Init(fallback, id))) {
         context.loading.Close();
+        if (context.client.Cancelled()) {
+            // Interrupted by the user: nothing to tell.
+            context.state.startupFailure = StartupFailure::Interrupted;
+            return false;
+        }
+        context.state.startupFailure = StartupFailure::ServerUnreachable;
         context.windows.ShowMessage(context.client.LastError(), MessageButtons::Ok);
         return false;
     }
@@ -48,8 +56,10 @@ bool UpdateCheck::CheckVersion(std::string_view serverVersion, std::string_view 
     context.windows.ProcessPendingEvents();
     const std::string offer = context.profile.applicationName + "已经更新至" +
                               std::string(serverVersion) + "\r\n点击确定立即更新";
-    if (context.windows.ShowMessage(offer, MessageButtons::OkCancel) != MessageResult::Ok)
+    if (context.windows.ShowMessage(offer, MessageButtons::OkCancel) != MessageResult::Ok) {
+        context.state.startupFailure = StartupFailure::UpdateDeclined;
         return false;
+    }
     RunUpdater(context, context.profile.applicationName, context.profile.version, serverVersion,
                downloadAddress, context.profile.programName + ".exe");
 }

@@ -20,7 +20,7 @@ struct AppServerOptions {
     std::optional<int64_t> now;  // a frozen clock at these Unix seconds
     std::string secret;          // empty: a random one
     std::string updatePath;      // empty: the built-in update
-    int threads = 8;
+    int threads = 0;             // 0: one per core
     bool help = false;
 };
 

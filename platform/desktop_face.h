@@ -14,6 +14,7 @@ struct DesktopFaceOptions {
     char* programName = nullptr;    // argv[0]; the toolkit sees no other argument
     std::string applicationName;    // the name the desktop shows for the program
     bool reportFirstPaint = false;  // "first-paint WINDOW NS" on standard error per window
+    bool verbose = false;           // the toolkit's own warnings on standard error
 };
 
 // A running desktop toolkit and its window system. Destroy it after everything that
@@ -26,7 +27,7 @@ class DesktopFace {
 
 // The module's entry point, exported under kOpenDesktopFace: the face, or null when
 // version is not the one the module was built with.
-inline constexpr int kDesktopFaceVersion = 1;
+inline constexpr int kDesktopFaceVersion = 2;
 inline constexpr char kOpenDesktopFace[] = "VeltraOpenDesktopFace";
 using OpenDesktopFaceFunction = DesktopFace* (*)(int version, const DesktopFaceOptions& options);
 

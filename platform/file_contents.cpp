@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <random>
 #include <system_error>
 
@@ -92,9 +93,10 @@ void SyncDirectory(const std::filesystem::path& directory) {
 
 }  // namespace
 
-FileReadResult ReadFileContents(const std::filesystem::path& path) {
+FileReadResult ReadFileContents(const std::filesystem::path& path, size_t maxBytes) {
     FileReadResult result;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.Valid()) {
         result.status = (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing
                                                               : FileReadStatus::Failed;
@@ -102,6 +104,7 @@ FileReadResult ReadFileContents(const std::filesystem::path& path) {
     }
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) return result;
     char buffer[8192];
     for (;;) {
         const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
@@ -111,6 +114,11 @@ FileReadResult ReadFileContents(const std::filesystem::path& path) {
             return result;
         }
         if (got == 0) break;
+        // The file may grow while it is read.
+        if (static_cast<size_t>(got) > maxBytes - result.bytes.size()) {
+            result.bytes.clear();
+            return result;
+        }
         result.bytes.append(buffer, static_cast<size_t>(got));
     }
     result.status = FileReadStatus::Ok;

@@ -2,6 +2,7 @@
 // owns (the settings file).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,7 +13,8 @@ namespace veltra {
 enum class FileReadStatus {
     Ok,       // bytes hold the whole file
     Missing,  // no file at the path (or a directory on the way is missing)
-    Failed,   // the file exists but cannot be read, or is not a regular file
+    Failed,   // the file exists but cannot be read, is not a regular file, or is
+              // larger than the reader accepts
 };
 
 struct FileReadResult {
@@ -20,8 +22,10 @@ struct FileReadResult {
     std::string bytes;
 };
 
-// Reads the whole file at path. Never creates anything and never throws.
-FileReadResult ReadFileContents(const std::filesystem::path& path);
+// Reads the whole file at path, a regular file of at most maxBytes. Never blocks on
+// what is not a regular file (a FIFO, a device), never creates anything and never
+// throws.
+FileReadResult ReadFileContents(const std::filesystem::path& path, size_t maxBytes);
 
 // Called once the temporary file holds the new bytes, synced to disk and closed, just
 // before it is renamed over the target. Lets tests look at (or interrupt) that moment.

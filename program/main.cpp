@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/program_options.h"
+#include "app/startup_report.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/terminal_view.h"
@@ -30,6 +31,10 @@
 #ifndef VELTRA_SERVER_HOST
 #define VELTRA_SERVER_HOST "127.0.0.1"
 #endif
+// The build's fallback endpoint; empty: none.
+#ifndef VELTRA_FALLBACK_URL
+#define VELTRA_FALLBACK_URL "http://127.0.0.1:19200/"
+#endif
 
 namespace {
 
@@ -45,10 +50,11 @@ veltra::Environment MakeEnvironment(const veltra::ProgramOptions& options) {
     veltra::Environment environment;
     environment.currentDirectory = std::filesystem::current_path(error);
     environment.executableDirectory = ExecutableDirectory();
-    environment.mainEndpoint =
-        options.server.empty() ? std::string("http://") + VELTRA_SERVER_HOST + ":19300/appinit.php"
-                               : options.server;
-    environment.fallbackEndpoint = "http://127.0.0.1:19200/";
+    const veltra::Endpoints endpoints = veltra::EndpointsFor(
+        options, std::string("http://") + VELTRA_SERVER_HOST + ":19300/appinit.php",
+        VELTRA_FALLBACK_URL);
+    environment.mainEndpoint = endpoints.main;
+    environment.fallbackEndpoint = endpoints.fallback;
     environment.writeUpdater = [](const std::filesystem::path& path) {
         return veltra::WriteCarriedUpdater(path);
     };
@@ -63,11 +69,18 @@ int RunHeadless(const veltra::ProgramOptions& options) {
     view.Attach();
     veltra::SystemClock clock;
     veltra::SystemProcessLauncher launcher;
-    const veltra::HttpTransport transport;
-    veltra::Application application(windows, clock, launcher, transport, MakeEnvironment(options));
+    // Ctrl+C ends a call under way within a fraction of a second.
+    veltra::HttpTransport::Limits limits;
+    limits.cancel = veltra::TerminalView::InterruptFlag();
+    const veltra::HttpTransport transport(limits);
+    const veltra::Environment environment = MakeEnvironment(options);
+    veltra::Application application(windows, clock, launcher, transport, environment);
     const int code = application.Run();
     view.Flush();
-    return code;
+    const veltra::StartupReport report =
+        veltra::ReportStartupEnd(application.State().startupFailure, environment, code);
+    std::cerr << report.text << std::flush;
+    return report.exitCode;
 }
 
 #ifdef VELTRA_WITH_GUI
@@ -85,6 +98,7 @@ std::optional<int> RunDesktop(const veltra::ProgramOptions& options, char* progr
     veltra::DesktopFaceOptions faceOptions;
     faceOptions.programName = programName;
     faceOptions.applicationName = veltra::ThisProduct().applicationName;
+    faceOptions.verbose = options.verbose;
     // VELTRA_REPORT_FIRST_PAINT: each window's first paint is reported on standard
     // error with the monotonic clock, for the start-up figures.
     faceOptions.reportFirstPaint = std::getenv("VELTRA_REPORT_FIRST_PAINT") != nullptr;

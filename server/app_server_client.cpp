@@ -96,7 +96,8 @@ bool AppServerClient::Init(std::string_view address, int32_t applicationId) {
     bool ok = false;
     for (int attempt = 1; attempt <= kInitAttempts; ++attempt) {
         ok = channel.CallWithParams(initReply, "init");
-        if (ok || attempt == kInitAttempts) break;
+        // An interrupt (Ctrl+C) ends the attempts at once.
+        if (ok || attempt == kInitAttempts || transport->Cancelled()) break;
         if (betweenInitAttempts) betweenInitAttempts();
     }
     if (!ok) {

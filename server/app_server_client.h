@@ -32,12 +32,15 @@ class AppServerClient {
     void SetLastError(std::string_view text) { lastError = std::string(text); }
     std::string LastError() const { return lastError; }
     // Calls "init" at address up to ten times, running betweenInitAttempts between
-    // attempts. On success the application information is read, the
-    // newest-period address taken and the data channel pointed at its drawurl; on
-    // failure lastError names the last attempt's message and code, and the previous
+    // attempts; the transport's cancel flag ends the attempts. On success the
+    // application information is read, the newest-period address taken and the data
+    // channel pointed at its drawurl; on failure lastError names the last attempt's
+    // message and code, and the previous
     // information is kept.
     bool Init(std::string_view address, int32_t applicationId);
     std::string Token() const { return token; }
+    // The transport's cancel flag is set (Ctrl+C): every call fails from now on.
+    bool Cancelled() const { return transport->Cancelled(); }
     // The token sent as the first parameter of every data call (empty by default).
     void SetToken(std::string_view text) { token = std::string(text); }
     AppInfo GetAppInfo() const { return appInfo; }

@@ -28,6 +28,9 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
+// How long one wait for the connection may last before the cancel flag is looked at.
+constexpr int kCancelCheckMs = 100;
+
 struct HeaderList {
     curl_slist* list = nullptr;
     ~HeaderList() { curl_slist_free_all(list); }
@@ -51,6 +54,42 @@ constexpr const char* kChannelHeaders[] = {
     "Cache-Control: no-cache",
 };
 
+bool IsSet(const volatile std::sig_atomic_t* flag) {
+    return flag != nullptr && *flag != 0;
+}
+
+// Runs the transfer on handle to its end, or until cancel is set.
+CURLcode Perform(CURL* handle, const volatile std::sig_atomic_t* cancel) {
+    if (cancel == nullptr) return curl_easy_perform(handle);
+    // The multi interface, so the wait can be cut into short slices and the cancel flag
+    // seen between them: an interrupt never waits for a timeout.
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                &curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        if (IsSet(cancel)) break;
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+                if (message->msg == CURLMSG_DONE) result = message->data.result;
+            }
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, kCancelCheckMs, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+    return result;
+}
+
 }  // namespace
 
 HttpTransport::HttpTransport() : HttpTransport(Limits{}) {}
@@ -73,7 +112,7 @@ std::string HttpTransport::PlainGet(std::string_view url) const {
 }
 
 std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string_view body) const {
-    if (url.empty()) return {};
+    if (url.empty() || Cancelled()) return {};
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) return {};
     CURL* handle = curl.get();
@@ -122,7 +161,7 @@ std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string
     }
     if (!ok) return {};
 
-    if (curl_easy_perform(handle) != CURLE_OK || sink.overflow) return {};
+    if (Perform(handle, limits.cancel) != CURLE_OK || sink.overflow) return {};
     if (mode == Mode::Plain) {
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

@@ -4,6 +4,7 @@
 // virtual so that a stand-in answering from memory can take the transport's place.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ class HttpTransport {
         long connectTimeoutMs = 5'000;            // to establish the connection
         long totalTimeoutMs = 20'000;             // the whole exchange, reply included
         size_t maxReplyBytes = 16 * 1024 * 1024;  // a larger reply body is a failure
+        // When set (by a signal handler), every exchange under way ends within about
+        // 100 ms and later ones fail at once, as a failed exchange.
+        const volatile std::sig_atomic_t* cancel = nullptr;
     };
 
     HttpTransport();
@@ -33,6 +37,8 @@ class HttpTransport {
     virtual std::string PlainGet(std::string_view url) const;
 
     const Limits& GetLimits() const { return limits; }
+    // The cancel flag is set: every exchange fails.
+    bool Cancelled() const { return limits.cancel != nullptr && *limits.cancel != 0; }
 
   private:
     enum class Mode { Post, Get, Plain };

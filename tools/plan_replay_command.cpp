@@ -1,12 +1,13 @@
 // plan-replay FILE [--periods N] [--plan TYPE] [--uptime U] [--uptime-step S] [--live]
 #include "tools/plan_replay_command.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "app/app_state.h"
 #include "app/plan_display.h"
@@ -22,7 +23,13 @@ namespace veltra {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: plan-replay FILE [--periods N] [--plan TYPE] [--uptime U] [--uptime-step S] [--live]\n";
+    "usage: plan-replay FILE [--periods N] [--plan TYPE] [--uptime U] [--uptime-step S] [--live]\n"
+    "plan types (--plan, default 和值大小):\n"
+    "  和值大小  和值单双\n"
+    "  百位定N码  十位定N码  个位定N码  (N = 1..6)\n"
+    "  独胆定N码  (N = 0..6)\n"
+    "  一同号复选  二同号复选  三同号复选\n"
+    "  一不同号  二不同号  三不同号  (also with 通选: 二不同号通选)\n";
 constexpr int kHistoryRows = 50;
 
 // An uptime counter whose k-th read (k = 0, 1, ...) is start + k x step, wrapped to
@@ -108,13 +115,17 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
     return std::nullopt;
 }
 
-std::optional<std::string> ReadAll(const std::string& file, std::istream& in) {
-    if (file == "-") return std::string(std::istreambuf_iterator<char>(in), {});
+// The history of FILE ("-": in). A directory or a stream that fails reads as
+// unreadable (readFailed).
+DrawHistory ReadHistory(const std::string& file, std::istream& in) {
+    if (file == "-") return ReadDrawHistory(in);
+    DrawHistory unreadable;
+    unreadable.readFailed = true;
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return unreadable;
     std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(stream)), {});
-    if (stream.bad()) return std::nullopt;
-    return text;
+    if (!stream) return unreadable;
+    return ReadDrawHistory(stream);
 }
 
 }  // namespace
@@ -126,12 +137,11 @@ int RunPlanReplay(const std::vector<std::string>& args, std::istream& in, std::o
         err << "plan-replay: " << *problem << "\n" << kUsage;
         return 2;
     }
-    const std::optional<std::string> text = ReadAll(options.file, in);
-    if (!text) {
+    const DrawHistory history = ReadHistory(options.file, in);
+    if (history.readFailed) {
         err << "plan-replay: cannot read " << options.file << "\n";
         return 1;
     }
-    DrawHistory history = ParseDrawHistory(*text);
     if (!history.ok) {
         err << "plan-replay: " << options.file << ": " << history.error << "\n";
         return 1;
@@ -162,8 +172,9 @@ int RunPlanReplay(const std::vector<std::string>& args, std::istream& in, std::o
     display.Bind("main", "编辑框_计划", options.planType);
 
     if (options.live) {
+        // The box is written once, after the last draw.
         for (auto it = history.draws.rbegin(); it != history.draws.rend(); ++it)
-            display.OnNewDraw(*it);
+            display.TakeLiveDraw(*it);
     } else {
         recentDraws.Resize(kHistoryRows);
         const int rows = std::min<int>(kHistoryRows, static_cast<int>(history.draws.size()));

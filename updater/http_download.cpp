@@ -17,14 +17,22 @@ struct Transfer {
     const HttpDownload::Sink* sink;
     ProgressDisplay* progress;
     const volatile std::sig_atomic_t* cancel;
+    int64_t maxBytes = 0;
     int64_t bytes = 0;
     bool writeFailed = false;
+    bool tooLarge = false;
     bool cancelled = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t length = size * count;
+    // libcurl's own limit knows only an announced length; a chunked body is counted here.
+    if (transfer->maxBytes > 0 &&
+        static_cast<int64_t>(length) > transfer->maxBytes - transfer->bytes) {
+        transfer->tooLarge = true;
+        return 0;
+    }
     if (!(*transfer->sink)({reinterpret_cast<const unsigned char*>(data), length})) {
         transfer->writeFailed = true;
         return 0;  // anything but length makes libcurl stop
@@ -80,7 +88,7 @@ DownloadResult HttpDownload::Fetch(const std::string& address, const Sink& sink,
         result.error = "无法启动下载 (libcurl failed to start)";
         return result;
     }
-    Transfer transfer{&sink, progress, options.cancel};
+    Transfer transfer{&sink, progress, options.cancel, options.maxBytes};
     char detail[CURL_ERROR_SIZE] = "";
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
@@ -95,6 +103,10 @@ DownloadResult HttpDownload::Fetch(const std::string& address, const Sink& sink,
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "veltra-updater");
+    if (options.maxBytes > 0) {
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(options.maxBytes));
+    }
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
@@ -112,6 +124,10 @@ DownloadResult HttpDownload::Fetch(const std::string& address, const Sink& sink,
 
     if (transfer.cancelled) {
         result.error = "更新已取消 (cancelled)";
+    } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.tooLarge = true;
+        result.error = "下载的文件过大，超过 " + std::to_string(options.maxBytes) +
+                       " 字节 (download too large)";
     } else if (transfer.writeFailed) {
         result.writeFailed = true;
         result.error = "无法写入下载的文件 (write failed)";

@@ -19,6 +19,9 @@ struct DownloadOptions {
     // The whole transfer, redirects included.
     std::chrono::milliseconds transferTimeout{120000};
     long maxRedirects = 5;
+    // The largest body accepted, in bytes; 0: no limit. A larger download fails, as
+    // soon as its announced length or the bytes received pass the limit.
+    int64_t maxBytes = 0;
     // When set (by a signal handler), the download stops at the next progress report.
     const volatile std::sig_atomic_t* cancel = nullptr;
 };
@@ -27,6 +30,7 @@ struct DownloadResult {
     bool ok = false;
     int64_t bytes = 0;         // bytes handed to the sink
     bool writeFailed = false;  // the sink refused bytes; its owner knows why
+    bool tooLarge = false;     // the body passed DownloadOptions::maxBytes
     std::string error;         // why the download failed, for the user
 };
 

@@ -2,9 +2,12 @@
 // beside it, download into it, then swap it in.
 #include "updater/updater_command.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <system_error>
 
+#include "base/printable_text.h"
 #include "updater/progress_display.h"
 #include "updater/replacement_file.h"
 #include "updater/target_executable.h"
@@ -43,8 +46,9 @@ std::string FileError(const ReplacementFile& file, const std::filesystem::path& 
     return "无法写入新程序";
 }
 
+// The reason can quote the server's texts (the address, libcurl's words about it).
 int Fail(std::ostream& err, const std::string& why) {
-    err << "更新失败 (update failed): " << why
+    err << "更新失败 (update failed): " << PrintableText(why)
         << "\n原程序未改动 (the old program is unchanged).\n";
     err.flush();
     return 1;
@@ -63,8 +67,11 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
     const std::filesystem::path runDirectory =
         words.runDirectory.empty() ? environment.ownDirectory : words.runDirectory;
 
-    out << "正在更新 " << words.name << ": " << words.ownVersion << " -> " << words.newVersion
-        << "\n";
+    // The version and the address come from the application server: printed without
+    // their control characters, so they cannot drive the terminal.
+    const std::string newVersion = PrintableText(words.newVersion);
+    out << "正在更新 " << PrintableText(words.name) << ": " << PrintableText(words.ownVersion)
+        << " -> " << newVersion << "\n";
     out.flush();
     if (!IsDownloadAddress(words.address)) {
         return Fail(
@@ -78,10 +85,18 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
     ReplacementFile file;
     if (!file.Create(target.path)) return Fail(err, FileError(file, target.path));
 
-    out << "下载 " << words.address << "\n";
+    out << "下载 " << PrintableText(words.address) << "\n";
     out.flush();
     ProgressDisplay progress(out, environment.progressBar);
-    const HttpDownload download(environment.download);
+    // A new version is not many times the size of the old one: a server sending more
+    // fills no disk.
+    DownloadOptions options = environment.download;
+    std::error_code sizeError;
+    const auto oldSize = std::filesystem::file_size(target.path, sizeError);
+    options.maxBytes =
+        std::max<int64_t>(environment.minimumDownloadCap,
+                          sizeError ? 0 : static_cast<int64_t>(oldSize) * kDownloadSizeFactor);
+    const HttpDownload download(options);
     const DownloadResult fetched = download.Fetch(
         words.address, [&file](std::span<const unsigned char> bytes) { return file.Write(bytes); },
         &progress);
@@ -93,8 +108,8 @@ int RunUpdaterCommand(const std::vector<std::string>& args, const UpdaterEnviron
     }
     if (!file.Commit(kExecutableMode)) return Fail(err, FileError(file, target.path));
 
-    out << "更新完成 (updated): " << target.path.string() << " 已更新至 " << words.newVersion
-        << "\n";
+    out << "更新完成 (updated): " << PrintableText(target.path.string()) << " 已更新至 "
+        << newVersion << "\n";
     out.flush();
     return 0;
 }

@@ -2,6 +2,7 @@
 // one, or leave the old one untouched and say why.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -17,7 +18,12 @@ struct UpdaterEnvironment {
     // Progress as a one-line bar (a terminal) rather than plain lines.
     bool progressBar = false;
     DownloadOptions download;
+    // The download may be at most kDownloadSizeFactor times the size of the executable
+    // it replaces, and this many bytes in any case.
+    int64_t minimumDownloadCap = 64 * 1024 * 1024;
 };
+
+inline constexpr int64_t kDownloadSizeFactor = 16;
 
 // args exclude the program name: [--dir DIR] NAME OWNVERSION NEWVERSION ADDRESS EXENAME.
 // Downloads ADDRESS and replaces EXENAME in the run directory with it in one rename,

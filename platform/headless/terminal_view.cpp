@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 
 #include "app/main_window_design.h"
+#include "base/printable_text.h"
 #include "base/text_split.h"
 #include "platform/headless/display_width.h"
 
@@ -34,32 +36,9 @@ void OnSignal(int) {
     signalled = 1;
 }
 
-// Texts from the server (periods, numbers, messages) reach the terminal: control
-// characters, escape sequences among them, are dropped so that no text can move the
-// cursor, retitle the window or answer back; a tab becomes a blank.
-std::string Printable(std::string_view text) {
-    std::string kept;
-    kept.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\t') {
-            kept += ' ';
-        } else if (c == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            ++i;  // U+0080..U+009F, the C1 controls
-        } else if (c >= 0x20 && c != 0x7F) {
-            kept += text[i];
-        } else if (c == '\n') {
-            kept += '\n';
-        }
-    }
-    return kept;
-}
-
 // The edit box keeps CR LF; the terminal wants LF.
 std::string LineFeeds(std::string_view text) {
-    return Printable(ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\r", "\n"));
+    return PrintableText(ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\r", "\n"));
 }
 
 std::string OneLine(std::string_view text) {
@@ -72,6 +51,32 @@ std::string Pad(std::string_view text, int columns) {
     std::string padded(CutToWidth(text, columns));
     padded.append(static_cast<size_t>(std::max(0, columns - DisplayWidth(padded))), ' ');
     return padded;
+}
+
+// The seconds of a countdown text "MM：SS" (minutes of any length); -1 for any other
+// text, the drawing state and the window's "00：00：00" among them.
+int64_t CountdownSeconds(std::string_view text) {
+    constexpr std::string_view kColon = "：";
+    const size_t colon = text.find(kColon);
+    if (colon == 0 || colon == std::string_view::npos || colon > 10) return -1;
+    const std::string_view minutes = text.substr(0, colon);
+    const std::string_view seconds = text.substr(colon + kColon.size());
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (seconds.size() != 2 || !digits(minutes) || !digits(seconds)) return -1;
+    return std::stoll(std::string(minutes)) * 60 + std::stoll(std::string(seconds));
+}
+
+// What the countdown label shows before the countdown first runs.
+const std::string& CountdownPlaceholder() {
+    static const std::string text = [] {
+        for (const ControlDesign& design : MainWindowDesign().controls) {
+            if (design.name == control::kDrawTime) return design.text;
+        }
+        return std::string();
+    }();
+    return text;
 }
 
 TerminalView::ScreenSize StandardOutputSize() {
@@ -160,6 +165,10 @@ void TerminalView::RestoreSignalHandlers() {
     signalled = 0;
 }
 
+const volatile std::sig_atomic_t* TerminalView::InterruptFlag() {
+    return &signalled;
+}
+
 void TerminalView::Idle() {
     loopRunning = true;
     Flush();
@@ -218,7 +227,7 @@ void TerminalView::PrintChanges(const Shown& now) {
         if (all || now.periodLabel != last.periodLabel || now.dice != last.dice) {
             text += now.periodLabel + " " + now.dice + "\n";
         }
-        if (all || now.drawTime != last.drawTime) text += "开奖剩余时间：" + now.drawTime + "\n";
+        if (LogCountdown(now.drawTime, all)) text += "开奖剩余时间：" + now.drawTime + "\n";
         if (all || now.plan != last.plan) {
             // A new draw rewrites the whole box but changes only its last lines: print
             // from the first line that differs.
@@ -238,6 +247,20 @@ void TerminalView::PrintChanges(const Shown& now) {
     }
     if (text.empty()) return;
     output << text << std::flush;
+}
+
+bool TerminalView::LogCountdown(const std::string& shown, bool all) {
+    // A log reader cares when the next draw is expected (a count starts, or jumps to a
+    // later draw) and when the drawing starts; not each second, not the placeholder.
+    const int64_t seconds = CountdownSeconds(shown);
+    bool changed = false;
+    if (seconds >= 0) {
+        changed = all || countdownSeconds < 0 || seconds > countdownSeconds;
+    } else {
+        changed = (all || shown != last.drawTime) && shown != CountdownPlaceholder();
+    }
+    countdownSeconds = seconds;
+    return changed;
 }
 
 std::string TerminalView::PrintedHistory(const Shown& now) const {

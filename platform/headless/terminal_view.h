@@ -4,6 +4,8 @@
 // Ctrl+C or SIGTERM.
 #pragma once
 
+#include <csignal>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -21,7 +23,8 @@ class TerminalView {
     };
 
     // outputIsTerminal: redraw the screen with ANSI escapes; otherwise print each
-    // change as plain lines without escapes. inputIsTerminal: the update offer is
+    // change as plain lines without escapes (the countdown only when a count starts or
+    // the drawing begins, not every second). inputIsTerminal: the update offer is
     // asked on input; otherwise it is declined, unless acceptUpdate accepts it.
     // The window system and both streams must outlive the view.
     TerminalView(HeadlessWindowSystem& windows, std::ostream& output, bool outputIsTerminal,
@@ -41,6 +44,8 @@ class TerminalView {
     // stuck in a network call at once. Restore puts back the previous handlers.
     static bool InstallSignalHandlers();
     static void RestoreSignalHandlers();
+    // The flag those signals set, for waits that must end on them (the network).
+    static const volatile std::sig_atomic_t* InterruptFlag();
 
     // A control changed: drawn by the next Flush.
     void MarkChanged() { dirty = true; }
@@ -70,6 +75,9 @@ class TerminalView {
 
     Shown Read() const;
     void PrintChanges(const Shown& now);
+    // Whether the plain log prints the countdown text shown now; all: the main window
+    // has just appeared.
+    bool LogCountdown(const std::string& shown, bool all);
     std::string PrintedHistory(const Shown& now) const;
     void DrawScreen(const Shown& now);
     std::vector<std::string> Compose(const Shown& now, ScreenSize size) const;
@@ -88,7 +96,8 @@ class TerminalView {
     bool loopRunning = false;
     Shown last;
     std::string lastFrame;
-    std::string message;  // the latest message box, kept at the screen's foot
+    std::string message;            // the latest message box, kept at the screen's foot
+    int64_t countdownSeconds = -1;  // the countdown last seen by the plain log; -1: none
 };
 
 }  // namespace veltra

@@ -46,5 +46,7 @@ class QtDesktopFace final : public DesktopFace {
 extern "C" __attribute__((visibility("default"))) veltra::DesktopFace* VeltraOpenDesktopFace(
     int version, const veltra::DesktopFaceOptions& options) {
     if (version != veltra::kDesktopFaceVersion) return nullptr;
+    // Before the QApplication: Qt warns while it starts (XDG_RUNTIME_DIR and the like).
+    veltra::FilterQtMessages(options.verbose);
     return new veltra::QtDesktopFace(options);
 }

@@ -7,6 +7,9 @@
 namespace veltra {
 namespace {
 
+// A page asking for more pictures than this shows the first ones only.
+constexpr qsizetype kMostPictures = 64;
+
 bool IsWebAddress(const QUrl& url) {
     return url.isValid() && (url.scheme() == "http" || url.scheme() == "https");
 }
@@ -41,11 +44,19 @@ void PageView::Open(const QUrl& url) {
 }
 
 QVariant PageView::loadResource(int type, const QUrl& name) {
-    if (type != QTextDocument::ImageResource) return QTextBrowser::loadResource(type, name);
+    // Only pictures, and only from the web, through the page's own fetcher and its
+    // limits. Nothing else is loaded: the base class would read file: addresses and
+    // local paths (a device, a FIFO, a private file) and style sheets as well. A
+    // refusal is an empty value, not a null one: for a null one the document goes on
+    // to read a local file by itself.
+    const QVariant refused = QVariant(QByteArray());
+    if (type != QTextDocument::ImageResource) return refused;
     const QUrl url = base.resolved(name);
-    if (!IsWebAddress(url)) return QTextBrowser::loadResource(type, name);
+    if (!IsWebAddress(url)) return refused;
     const auto known = pictures.constFind(url);
+    // A web address is never read as a local file: null (not cached) while on its way.
     if (known != pictures.constEnd()) return known->isNull() ? QVariant() : QVariant(*known);
+    if (pictures.size() >= kMostPictures) return refused;
     // Fetched once; the page is laid out again when the last picture is in.
     pictures.insert(url, QImage());
     ++picturesPending;

@@ -1,5 +1,6 @@
 // The advert box: a light HTML view. A page and its pictures are fetched over HTTP
-// or HTTPS without blocking the window. A link the user clicks is not followed
+// or HTTPS without blocking the window, with the same limits (time, size); nothing
+// else is ever loaded, no local file and no other scheme. A link the user clicks is not followed
 // here: it is reported (LinkClicked) and whoever owns the box decides.
 #pragma once
 

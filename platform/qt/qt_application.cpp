@@ -8,6 +8,21 @@
 #include <QStyle>
 
 namespace veltra {
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    if (qtDefaultHandler) qtDefaultHandler(type, context, message);
+}
+
+}  // namespace
+
+void FilterQtMessages(bool verbose) {
+    if (verbose) return;
+    qtDefaultHandler = qInstallMessageHandler(QuietHandler);
+}
 
 void PrepareQtApplication(std::string_view displayName) {
     QApplication::setApplicationDisplayName(

@@ -211,6 +211,30 @@ TEST(IniFile, RefusesTextsThatCannotBeStoredFaithfully) {
     EXPECT_EQ(test::DirectoryEntries(dir.Path()), std::vector<std::string>{"a.ini"});
 }
 
+// A FIFO or a huge file put where the settings file goes: reads give the defaults at
+// once (without waiting for a writer or reading it whole), writes leave it alone.
+TEST(IniFile, FifoAndOversizedFilesReadAsUnreadable) {
+    test::TempDir dir;
+    const std::string head = GbkLines({"[S]", "k=1"});
+    const auto padded = [&](size_t size) { return head + std::string(size - head.size(), ';'); };
+    ASSERT_EQ(mkfifo((dir.Path() / "fifo.ini").c_str(), 0600), 0);
+    dir.Write("at-cap.ini", padded(IniFile::kMaxFileBytes));
+    dir.Write("over-cap.ini", padded(IniFile::kMaxFileBytes + 1));
+    struct Case {
+        const char* name;
+        const char* read;
+        bool written;
+    } cases[] = {{"fifo.ini", "3", false}, {"over-cap.ini", "3", false}, {"at-cap.ini", "1", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IniFile ini(dir.Path() / c.name);
+        EXPECT_EQ(ini.Read("S", "k", "3"), c.read);
+        EXPECT_EQ(ini.Write("S", "k", "2"), c.written);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.Path() / "fifo.ini"));
+    EXPECT_EQ(test::FileBytes(dir.Path() / "over-cap.ini"), padded(IniFile::kMaxFileBytes + 1));
+}
+
 TEST(IniFile, FailedWriteReportsFalse) {
     test::TempDir dir;
     fs::create_directory(dir.Path() / "folder");

@@ -127,8 +127,17 @@ TEST(AppServerProcess, ServesTheSimulatedDayOfAFrozenClock) {
     const auto [host, port] = HostPort(server.MainBase());
     httplib::Client control(host, port);
     EXPECT_EQ(Json::parse(Get(server.MainBase(), "/clock"))["data"], std::to_string(now));
-    const httplib::Result moved =
-        control.Post("/clock", "advance=" + std::to_string(drawTime - now), "text/plain");
+    // A form a web page could send without asking first is refused and moves nothing.
+    for (const char* type : {"application/x-www-form-urlencoded", "text/plain"}) {
+        const httplib::Result refused =
+            control.Post("/clock", "advance=" + std::to_string(drawTime - now), type);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 415) << type;
+        EXPECT_EQ(Json::parse(refused->body)["errcode"], "8") << type;
+    }
+    EXPECT_EQ(Get(server.FallbackBase(), "/newphase.php"), simulator.Newest(now).period);
+    const httplib::Result moved = control.Post(
+        "/clock", "{\"advance\":" + std::to_string(drawTime - now) + "}", "application/json");
     ASSERT_TRUE(moved);
     EXPECT_EQ(Json::parse(moved->body)["data"], std::to_string(drawTime));
     EXPECT_EQ(Get(server.FallbackBase(), "/newphase.php"), coming.period);

@@ -21,25 +21,35 @@ TEST(FileContents, ReadsTellMissingFromUnreadable) {
     test::TempDir dir;
     dir.Write("full", "a\r\nb");
     dir.Write("empty", "");
+    dir.Write("at-cap", std::string(16, 'x'));
+    dir.Write("over-cap", std::string(17, 'x'));
     fs::create_directory(dir.Path() / "folder");
+    // A FIFO with no writer: opened without waiting, and refused.
+    ASSERT_EQ(mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
     struct Case {
         const char* name;
         FileReadStatus status;
         std::string bytes;
     };
     const Case cases[] = {
-        {"full", FileReadStatus::Ok, "a\r\nb"},      {"empty", FileReadStatus::Ok, ""},
-        {"absent", FileReadStatus::Missing, ""},     {"absent/inner", FileReadStatus::Missing, ""},
-        {"full/inner", FileReadStatus::Missing, ""}, {"folder", FileReadStatus::Failed, ""},
+        {"full", FileReadStatus::Ok, "a\r\nb"},
+        {"empty", FileReadStatus::Ok, ""},
+        {"absent", FileReadStatus::Missing, ""},
+        {"absent/inner", FileReadStatus::Missing, ""},
+        {"full/inner", FileReadStatus::Missing, ""},
+        {"folder", FileReadStatus::Failed, ""},
+        {"fifo", FileReadStatus::Failed, ""},
+        {"at-cap", FileReadStatus::Ok, std::string(16, 'x')},
+        {"over-cap", FileReadStatus::Failed, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FileReadResult result = ReadFileContents(dir.Path() / c.name);
+        const FileReadResult result = ReadFileContents(dir.Path() / c.name, 16);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.bytes, c.bytes);
     }
     EXPECT_EQ(test::DirectoryEntries(dir.Path()),
-              (std::vector<std::string>{"empty", "folder", "full"}));
+              (std::vector<std::string>{"at-cap", "empty", "fifo", "folder", "full", "over-cap"}));
 }
 
 TEST(FileContents, ReplacesAndCreatesWithoutLeavingTemporaryFiles) {

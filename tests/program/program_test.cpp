@@ -10,6 +10,7 @@
 #include "app/main_window_design.h"
 #include "app/process_exit.h"
 #include "app/settings_file.h"
+#include "app/startup_report.h"
 #include "base/gbk_text.h"
 #include "platform/headless/headless_window_system.h"
 #include "tests/support/app_server_process.h"
@@ -263,6 +264,26 @@ TEST_F(ProgramTest, UnreachableServerEndsWithItsMessageAndNoWindow) {
     EXPECT_NE(windows.Messages()[0].text.find(" 错误代码：9999"), std::string::npos);
     EXPECT_FALSE(windows.WindowExists(kMainWindow));
     EXPECT_FALSE(windows.WindowExists(kLoadingWindow));
+
+    // The terminal view then names the addresses tried and the local server, and the
+    // program ends with a failure.
+    EXPECT_EQ(application->State().startupFailure, StartupFailure::ServerUnreachable);
+    const StartupReport report =
+        ReportStartupEnd(StartupFailure::ServerUnreachable, environment, 0);
+    EXPECT_EQ(report.exitCode, 1);
+    EXPECT_NE(report.text.find("  " + ClosedEndpoint() + "\n  http://127.0.0.1:9/\n"),
+              std::string::npos)
+        << report.text;
+    EXPECT_NE(report.text.find("appserver"), std::string::npos);
+    // With no fallback named, only the main endpoint is tried and named.
+    environment.fallbackEndpoint = "";
+    HeadlessWindowSystem alone;
+    Application single(alone, clock, launcher, transport, environment);
+    EXPECT_FALSE(single.Start(exitCode));
+    EXPECT_EQ(single.State().startupFailure, StartupFailure::ServerUnreachable);
+    EXPECT_LT(alone.PendingEventRuns(), windows.PendingEventRuns()) << "no attempts at no address";
+    EXPECT_EQ(ReportStartupEnd(StartupFailure::ServerUnreachable, environment, 0).text.find("9/\n"),
+              std::string::npos);
 }
 
 TEST_F(ProgramTest, OnlyTheFallbackAnswering) {
@@ -284,6 +305,11 @@ TEST_F(ProgramTest, NewerVersionDeclinedEndsTheProgram) {
     EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::OkCancel);
     EXPECT_FALSE(windows.WindowExists(kMainWindow));
     EXPECT_TRUE(launcher.launches.empty());
+    // The terminal view says so on its last line.
+    EXPECT_EQ(application->State().startupFailure, StartupFailure::UpdateDeclined);
+    const StartupReport report = ReportStartupEnd(StartupFailure::UpdateDeclined, environment, 0);
+    EXPECT_EQ(report.exitCode, 0);
+    EXPECT_NE(report.text.find("未更新，程序结束"), std::string::npos);
 }
 
 TEST_F(ProgramTest, NewerVersionAcceptedStartsTheUpdaterWithFiveWords) {

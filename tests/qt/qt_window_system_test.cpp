@@ -3,6 +3,7 @@
 #include "platform/qt/qt_window_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QClipboard>
@@ -27,6 +28,7 @@
 #include "platform/qt/page_view.h"
 #include "platform/qt/spin_edit.h"
 #include "tests/qt/qt_test_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace veltra {
 namespace {
@@ -445,6 +447,8 @@ class PageServer {
         return QString("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
     }
     QMap<QString, int> requests;
+    QByteArray otherPage = "<html><body><p>另一页</p></body></html>";
+    const QByteArray& Picture() const { return picture; }
 
   private:
     void Answer(QTcpSocket* socket) {
@@ -460,7 +464,7 @@ class PageServer {
             type = "image/png";
             body = picture;
         } else {
-            body = "<html><body><p>另一页</p></body></html>";
+            body = otherPage;
         }
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
@@ -523,6 +527,38 @@ TEST_F(QtWindowSystemTest, BrowserLoadsPagesWithPicturesAndAsksBeforeFollowingLi
     EXPECT_TRUE(page->toPlainText().isEmpty());
     EXPECT_TRUE(test::WaitFor([&] { return !page->Loading(); }));
     EXPECT_TRUE(page->toPlainText().isEmpty());
+}
+
+// A server page naming local files (a picture, a FIFO that would block whoever opens
+// it, a style sheet): none of them is read; only web addresses are fetched.
+TEST_F(QtWindowSystemTest, BrowserLoadsNoLocalFiles) {
+    Show();
+    PageServer server;
+    test::TempDir dir;
+    const std::filesystem::path picture = dir.Write("dot.png", server.Picture().toStdString());
+    const std::filesystem::path fifo = dir.Path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const QUrl local = QUrl::fromLocalFile(QString::fromStdString(picture.string()));
+    const QUrl localFifo = QUrl::fromLocalFile(QString::fromStdString(fifo.string()));
+    server.otherPage = "<html><head><link rel=\"stylesheet\" href=\"" + local.toEncoded() +
+                       "\"></head><body><p>本地</p><img src=\"" + local.toEncoded() +
+                       "\"><img src=\"" + localFifo.toEncoded() +
+                       "\"><img src=\"/dot.png\"></body></html>";
+    auto* page = Widget<PageView>("浏览框");
+    windows.SetBrowserAddress(kWindow, "浏览框", server.Url("/local").toStdString());
+    const auto image = [&](const QUrl& url) {
+        return page->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    };
+    ASSERT_TRUE(test::WaitFor([&] {
+        return page->toPlainText().contains("本地") && !page->Loading() &&
+               !image(QUrl(server.Url("/dot.png"))).isNull();
+    }));
+    EXPECT_TRUE(image(local).isNull());
+    EXPECT_TRUE(image(localFifo).isNull());
+    EXPECT_TRUE(page->document()
+                    ->resource(QTextDocument::StyleSheetResource, local)
+                    .toByteArray()
+                    .isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "tests/server/fake_app_server.h"
@@ -73,6 +74,25 @@ TEST_F(AppServerClientTest, InitReadsTheApplicationInformation) {
     EXPECT_EQ(calls[0].appid, "2111");
     EXPECT_TRUE(calls[0].params.empty());
     EXPECT_EQ(attemptGaps, 0);
+}
+
+// An interrupt while the first attempt waits on a server that never answers ends the
+// initialisation: no second attempt, no wait for the ten attempts' timeouts.
+TEST(AppServerClientInterrupt, InterruptEndsTheAttempts) {
+    volatile std::sig_atomic_t interrupted = 0;
+    HttpTransport::Limits limits;
+    limits.cancel = &interrupted;
+    const HttpTransport transport(limits);
+    JsonService json;
+    test::ManualClock clock;
+    int gaps = 0;
+    AppServerClient client(json, transport, clock, [&gaps] { ++gaps; });
+    test::RawHttpListener silent("", /*hold=*/true);
+    silent.OnRequest([&interrupted] { interrupted = 1; });
+    EXPECT_FALSE(client.Init(silent.Url("/appinit.php"), 2111));
+    EXPECT_EQ(silent.Requests().size(), 1u);
+    EXPECT_EQ(gaps, 0);
+    EXPECT_EQ(client.LastError().rfind("初始化连接服务器失败！", 0), 0u) << client.LastError();
 }
 
 TEST_F(AppServerClientTest, SecondInitReplacesEverything) {

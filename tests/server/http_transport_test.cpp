@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+
 #include "base/text_split.h"
 #include "tests/server/raw_http_listener.h"
 
@@ -122,6 +125,26 @@ TEST(HttpTransport, FailuresGiveEmptyBytes) {
         EXPECT_EQ(transport.Post(url, "DATA=1"), "") << url;
         EXPECT_EQ(transport.PlainGet(url), "") << url;
     }
+}
+
+// Ctrl+C sets the cancel flag: an exchange waiting on a server that never answers
+// ends at once instead of at its 20 s timeout, and no further exchange is started.
+TEST(HttpTransport, CancelEndsTheExchangeUnderWayAndRefusesTheNext) {
+    volatile std::sig_atomic_t cancel = 0;
+    HttpTransport::Limits limits;
+    limits.cancel = &cancel;
+    const HttpTransport transport(limits);
+    RawHttpListener silent("", /*hold=*/true);
+    silent.OnRequest([&cancel] { cancel = 1; });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(transport.Post(silent.Url(), "DATA=1"), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(transport.Cancelled());
+
+    RawHttpListener answering(RawHttpListener::Response(200, "ok"));
+    EXPECT_EQ(transport.Post(answering.Url(), "DATA=1"), "");
+    EXPECT_EQ(transport.PlainGet(answering.Url()), "");
+    EXPECT_TRUE(answering.Requests().empty());
 }
 
 }  // namespace

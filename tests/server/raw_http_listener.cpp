@@ -72,6 +72,7 @@ void RawHttpListener::Serve() {
         const std::string request = ReadRequest(fd);
         std::unique_lock lock(mutex);
         requests.push_back(request);
+        if (requestHook) requestHook();
         if (hold) released.wait(lock, [this] { return stopping; });
         const bool stop = stopping;
         lock.unlock();

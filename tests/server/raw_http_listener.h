@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,12 @@ class RawHttpListener {
     std::string Url(const std::string& path = "/") const;
     // The requests received so far, headers and body as sent.
     std::vector<std::string> Requests() const;
+    // Runs on the listener's thread each time a request has been read, before it is
+    // answered (or held).
+    void OnRequest(std::function<void()> hook) {
+        std::lock_guard lock(mutex);
+        requestHook = std::move(hook);
+    }
 
     // A canned response with a status, a body and its Content-Length.
     static std::string Response(int status, const std::string& body,
@@ -37,6 +44,7 @@ class RawHttpListener {
     std::condition_variable released;
     bool stopping = false;
     std::vector<std::string> requests;
+    std::function<void()> requestHook;
 };
 
 // A port on 127.0.0.1 where nothing listens (connections are refused).

@@ -132,9 +132,9 @@ TEST_F(TerminalViewTest, PlainOutputPrintsOnlyWhatChanged) {
     view->Flush();
     EXPECT_EQ(Take(), "");
 
-    main.SetDrawTime("04：58");
+    main.SetDrawTime("04：58");  // the count going on: not logged
     view->Flush();
-    EXPECT_EQ(Take(), "开奖剩余时间：04：58\n");
+    EXPECT_EQ(Take(), "");
 
     // A new draw: panel, plan and history on one working tick.
     main.SetDrawTime("正在开奖……");
@@ -164,6 +164,39 @@ TEST_F(TerminalViewTest, PlainOutputPrintsOnlyWhatChanged) {
     EXPECT_EQ(rebuilt.find("历史开奖：" + Period(31)), 0u);
     EXPECT_NE(rebuilt.find("历史开奖：" + Period(40) + " " + Numbers(40) + "\n"),
               std::string::npos);
+}
+
+// A log gets one countdown line when a count starts (when the next draw is expected)
+// and one when the drawing begins; never one a second, never the window's placeholder.
+TEST_F(TerminalViewTest, PlainLogTellsTheCountdownOnlyWhenItsStateChanges) {
+    Open(false);
+    StartUp();
+    main.SetDrawTime("00：00：00");  // as designed, before the first working tick
+    view->Flush();
+    EXPECT_EQ(Take().find("开奖剩余时间"), std::string::npos);
+
+    struct Step {
+        const char* shown;
+        const char* logged;  // empty: nothing
+    } steps[] = {
+        {"05：00", "开奖剩余时间：05：00\n"},
+        {"04：59", ""},
+        {"04：58", ""},
+        {"00：01", ""},
+        {"00：00", ""},
+        {"正在开奖……", "开奖剩余时间：正在开奖……\n"},
+        {"正在开奖……", ""},
+        {"09：57", "开奖剩余时间：09：57\n"},  // the new draw taken, the next one expected
+        {"09：56", ""},
+        {"19：56", "开奖剩余时间：19：56\n"},  // a later draw expected than before
+        {"1440：00", "开奖剩余时间：1440：00\n"},
+        {"1439：59", ""},
+    };
+    for (const Step& step : steps) {
+        main.SetDrawTime(step.shown);
+        view->Flush();
+        EXPECT_EQ(Take(), step.logged) << step.shown;
+    }
 }
 
 TEST_F(TerminalViewTest, PlainOutputHasNoEscapesAndShowsMessages) {
@@ -223,9 +256,9 @@ TEST_F(TerminalViewTest, ManyChangesGiveOneDrawPerFlush) {
         if (terminal) {
             EXPECT_EQ(Count(drawn, "\x1b[H"), 1);
         } else {
-            EXPECT_EQ(drawn, "开奖剩余时间：04：10\n历史开奖：20261211013 2,4,3\n");
+            EXPECT_EQ(drawn, "历史开奖：20261211013 2,4,3\n");
         }
-        EXPECT_EQ(Count(drawn, "04："), 1) << terminal;
+        EXPECT_EQ(Count(drawn, "04："), terminal ? 1 : 0);
 
         view->Idle();
         main.SetDrawTime("04：10");  // the countdown writing the same second again

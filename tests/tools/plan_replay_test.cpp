@@ -102,6 +102,7 @@ TEST(PlanReplay, BadInputIsRefusedWithAClearMessage) {
         const char* message;
     } cases[] = {
         {{(dir.Path() / "missing.txt").string()}, 1, "cannot read"},
+        {{dir.Path().string()}, 1, "cannot read"},
         {{bad}, 1, "line 3: expected 5 fields"},
         {{good, "--plan", "和值"}, 1, "unknown plan type 和值"},
         {{good, "--periods", "0"}, 2, "--periods must be 1, 2 or 3"},
@@ -117,6 +118,59 @@ TEST(PlanReplay, BadInputIsRefusedWithAClearMessage) {
         EXPECT_EQ(run.code, c.code) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// Every row is checked before anything is replayed: a wrong row is refused with its
+// line number, the same whether the history comes from a file or standard input.
+TEST(PlanReplay, BadRowsAreRefusedWithTheirLineNumber) {
+    const std::string good = "t|+|20261211001|+|2026-12-11 08:30:00|+|1,2,3|+|5\r\n";
+    struct Case {
+        std::string row;
+        const char* message;
+    } cases[] = {
+        {"t|+|2026121100x|+|x|+|1,2,3|+|5", "line 2: the period is not a period number"},
+        {"t|+||+|x|+|1,2,3|+|5", "line 2: the period is not a period number"},
+        {"t|+|20261211000|+|x|+|1,2,3|+|5", "line 2: the period is not a period number"},
+        {"t|+|20261211002|+|x|+|1,2,7|+|5", "line 2: the numbers are not three faces 1..6"},
+        {"t|+|20261211002|+|x|+|1,2|+|5", "line 2: the numbers are not three faces 1..6"},
+        {"t|+|20261211002|+|x|+|1,2,3,4|+|5", "line 2: the numbers are not three faces 1..6"},
+        {"t|+|20261211002|+|x|+|1, 2,3|+|5", "line 2: the numbers are not three faces 1..6"},
+        {"t|+|20261211002|+|x|+|0,2,3|+|5", "line 2: the numbers are not three faces 1..6"},
+        {"t|+|20261211002|+|" + std::string(1100, 'x') + "|+|1,2,3|+|5",
+         "line 2: longer than 1024 bytes"},
+        // Far longer than any row: refused without being read whole.
+        {std::string(8 * 1024 * 1024, 'x'), "line 2: longer than 1024 bytes"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string history = good + c.row + "\n" + good;
+        const std::string file = dir.Write("history.txt", history).string();
+        for (const ReplayRun& run : {Replay({"-"}, history), Replay({file, "--live"})}) {
+            EXPECT_EQ(run.code, 1) << c.message;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    // A row at the limit is fine.
+    const std::string longest = "t|+|20261211002|+|" + std::string(1024 - 30, 'x') + "|+|4,5,6|+|5";
+    ASSERT_EQ(longest.size(), 1024u);
+    EXPECT_EQ(Replay({"-"}, good + longest + "\r\n").code, 0);
+}
+
+TEST(PlanReplay, UsageListsThePlanTypes) {
+    const ReplayRun run = Replay({"--bogus"});
+    EXPECT_EQ(run.code, 2);
+    for (const char* type :
+         {"和值大小", "和值单双", "个位定N码", "独胆定N码", "二同号复选", "三不同号"}) {
+        EXPECT_NE(run.err.find(type), std::string::npos) << type;
+    }
+    // What the list names is accepted.
+    const std::string history = "t|+|20261211001|+|2026-12-11 08:30:00|+|1,2,3|+|5\n";
+    for (const char* type :
+         {"和值大小", "和值单双", "百位定3码", "十位定1码", "个位定6码", "独胆定0码", "独胆定6码",
+          "一同号复选", "三同号复选", "一不同号", "二不同号通选"}) {
+        EXPECT_EQ(Replay({"-", "--live", "--plan", type}, history).code, 0) << type;
     }
 }
 

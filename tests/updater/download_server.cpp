@@ -50,6 +50,14 @@ DownloadServer::DownloadServer(std::string bytes) : payload(std::move(bytes)) {
                                      return true;
                                  });
     });
+    server.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(size_t{1} << 30, "application/octet-stream",
+                                 [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset >= payload.size()) return false;
+                                     sink.write(payload.data(), payload.size());
+                                     return true;
+                                 });
+    });
     server.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(payload.size(), "application/octet-stream",
                                  [this](size_t offset, size_t, httplib::DataSink& sink) {

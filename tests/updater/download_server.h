@@ -23,6 +23,7 @@ class DownloadServer {
     //   /to-file    302 to a file:// address
     //   /missing    404
     //   /empty      200 with an empty body
+    //   /huge       a Content-Length of 1 GiB, the payload sent, then closed
     //   /truncated  Content-Length of the payload, half of it sent, then closed
     //   /stall      Content-Length of the payload, a first piece sent, then held
     //               open until the server is destroyed (runs the stall hook first)

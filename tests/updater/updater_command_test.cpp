@@ -137,6 +137,54 @@ TEST_F(UpdaterCommandTest, FailedDownloadLeavesTheProgramUntouched) {
     }
 }
 
+// A download larger than a generous multiple of the program it replaces is refused:
+// announced (1 GiB) before anything is written, or counted as it arrives (chunked).
+TEST_F(UpdaterCommandTest, OversizedDownloadIsRefused) {
+    const std::filesystem::path program = AddProgram("prog");
+    const CommandRun huge = Update(server.Url("/huge"), "prog");
+    EXPECT_EQ(huge.code, 1);
+    EXPECT_NE(huge.err.find("下载的文件过大"), std::string::npos) << huge.err;
+    ExpectUntouched(program);
+
+    // The old program is a few bytes: with no floor the cap is 16 times that, far
+    // below the payload.
+    environment.minimumDownloadCap = 0;
+    for (const char* path : {"/program", "/chunked"}) {
+        SCOPED_TRACE(path);
+        const CommandRun run = Update(server.Url(path), "prog");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("超过 " + std::to_string(oldBytes.size() * 16) + " 字节"),
+                  std::string::npos)
+            << run.err;
+        ExpectUntouched(program);
+    }
+    // A payload within 16 times the old program's size goes through.
+    const std::filesystem::path big = AddProgram("big");
+    std::filesystem::resize_file(big, payload.size() / 16 + 1);
+    EXPECT_EQ(Update(server.Url("/chunked"), "big").code, 0);
+}
+
+// The offered version and the download address come from the application server:
+// their control characters never reach the terminal.
+TEST_F(UpdaterCommandTest, ServerTextsArePrintedWithoutControlCharacters) {
+    AddProgram("prog");
+    const std::string hostile =
+        "\x1b]2;owned\x07\x1b[2J\xc2\x9b"
+        "6n";
+    std::ostringstream out, err;
+    const int code = RunUpdaterCommand({"--dir", temp.Path().string(), "程序", "1.41",
+                                        "1.42" + hostile, server.Url("/missing") + hostile, "prog"},
+                                       environment, out, err);
+    EXPECT_EQ(code, 1);
+    for (const std::string& text : {out.str(), err.str()}) {
+        for (const char* control : {"\x1b", "\x07", "\xc2\x9b"}) {
+            EXPECT_EQ(text.find(control), std::string::npos) << text;
+        }
+    }
+    EXPECT_NE(out.str().find("1.42]2;owned[2J6n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("/missing]2;owned[2J6n"), std::string::npos) << out.str();
+}
+
 TEST_F(UpdaterCommandTest, StalledDownloadTimesOut) {
     const std::filesystem::path program = AddProgram("prog");
     environment.download.transferTimeout = std::chrono::milliseconds(300);

@@ -1,0 +1,50 @@
+// The terminal view's closing words after a failed start-up.
+#include "app/startup_report.h"
+
+#include <system_error>
+
+namespace veltra {
+namespace {
+
+// The local server as built beside the program (build/appserver/appserver next to
+// build/program/), else its bare name.
+std::string LocalServerCommand(const Environment& environment) {
+    const std::filesystem::path beside =
+        environment.executableDirectory.parent_path() / "appserver" / "appserver";
+    std::error_code error;
+    return std::filesystem::is_regular_file(beside, error) ? beside.string() : "appserver";
+}
+
+}  // namespace
+
+StartupReport ReportStartupEnd(StartupFailure failure, const Environment& environment,
+                               int exitCode) {
+    StartupReport report{exitCode, {}};
+    switch (failure) {
+        case StartupFailure::ServerUnreachable:
+            report.exitCode = 1;
+            report.text = "没有应用服务器应答 (no application server answered)。已尝试 (tried):\n";
+            report.text += "  " + environment.mainEndpoint + "\n";
+            if (!environment.fallbackEndpoint.empty()) {
+                report.text += "  " + environment.fallbackEndpoint + "\n";
+            }
+            report.text += "启动本地应用服务器 (start the local application server): " +
+                           LocalServerCommand(environment) +
+                           "\n或用 --server URL 指定服务器 (or name one with --server URL)。\n";
+            break;
+        case StartupFailure::DrawsUnavailable:
+            report.exitCode = 1;
+            report.text = "无法获取开奖数据，程序结束 (the draws could not be fetched)。\n";
+            break;
+        case StartupFailure::UpdateDeclined:
+            report.text =
+                "未更新，程序结束 (update declined)。用 --accept-update 可直接接受更新。\n";
+            break;
+        case StartupFailure::None:
+        case StartupFailure::Interrupted:
+            break;
+    }
+    return report;
+}
+
+}  // namespace veltra
