@@ -1,191 +1,637 @@
-// cpp-httplib servers wired to the AppService.
+// The HTTP side of the application server on Boost.Asio and Boost.Beast's parser.
+//
+// Each thread runs its own event loop and owns the connections handed to it; a
+// connection is a small state machine: wait until readable (no buffer is held while
+// idle), read what is there, feed the bounded parser, answer, and either wait for the
+// next request or close. One timer per connection carries whichever bound applies:
+// the request deadline, the keep-alive timeout, the send timeout, or a fault's delay.
 #include "appserver/app_server.h"
 
-#include <httplib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/beast/http/verb.hpp>
+#include <optional>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "appserver/byte_range.h"
 #include "appserver/clock_control.h"
+#include "appserver/http_request_parser.h"
 
 namespace veltra {
 namespace {
 
-// A literal path as the regular expression httplib routes by.
-std::string Route(const std::string& path) {
-    std::string pattern;
-    for (const char c : path) {
-        if (c == '.') pattern += '\\';
-        pattern += c;
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+// A connection's request path: the target without its query, percent-escapes undone
+// (a malformed escape leaves the text as it is).
+std::string PathOf(const std::string& target) {
+    const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+    std::string decoded;
+    decoded.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        const auto hex = [](char c) {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (path[i] == '%' && i + 2 < path.size() && hex(path[i + 1]) >= 0 &&
+            hex(path[i + 2]) >= 0) {
+            decoded += static_cast<char>(hex(path[i + 1]) * 16 + hex(path[i + 2]));
+            i += 2;
+        } else {
+            decoded += path[i];
+        }
     }
-    return pattern;
+    return decoded;
 }
 
-// "http://host:port" of the local end of a connection.
-std::string BaseUrl(const httplib::Request& request) {
-    const std::string& host = request.local_addr;
-    const std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    return "http://" + shown + ":" + std::to_string(request.local_port);
+std::string HostText(const asio::ip::address& address) {
+    const std::string text = address.to_string();
+    return address.is_v6() ? "[" + text + "]" : text;
 }
 
-// httplib listens with a backlog of 5: a burst of clients connecting at once overflows
-// it, and the kernel drops their handshakes (stalls of a second or more, failed
-// requests). The listening socket is given a proper backlog after binding.
-class WideBacklogServer : public httplib::Server {
-  public:
-    bool WidenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
-};
-
-// Waits until a started server's accept loop runs or has ended: httplib's stop() is a
-// no-op before the loop starts.
-void WaitUntilServing(const httplib::Server& server, const std::atomic<bool>& ended) {
-    while (!server.is_running() && !ended)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-// Binds a server to a port (0: any) and serves it on a thread; the port or -1.
-int BindAndServe(httplib::Server& server, const std::string& address, int port, std::thread* thread,
-                 std::atomic<bool>* ended) {
-    const int bound = port == 0 ? server.bind_to_any_port(address)
-                                : (server.bind_to_port(address, port) ? port : -1);
-    if (bound < 0) return -1;
-    static_cast<WideBacklogServer&>(server).WidenBacklog();
-    *thread = std::thread([&server, ended] {
-        server.listen_after_bind();
-        *ended = true;
-    });
-    return bound;
+// The largest number of connections the open-file limit allows, keeping some files
+// for everything else.
+int ConnectionsTheFileLimitAllows() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1000;
+    // Use all the hard limit allows: a thousand idle connections need more than the
+    // usual soft limit of 1024.
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1 << 20);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    const rlim_t usable = limit.rlim_cur > 128 ? limit.rlim_cur - 64 : limit.rlim_cur / 2;
+    return static_cast<int>(std::min<rlim_t>(usable, 1 << 20));
 }
 
 }  // namespace
 
+class AppServer::Engine {
+  public:
+    class Connection;
+
+    // One listening port, bound once; every thread accepts on it (as nginx's workers
+    // do), so a new connection is served where it was accepted, with no hand-over.
+    struct Port {
+        explicit Port(asio::io_context& io, std::string initPath)
+            : acceptor(io), initPath(std::move(initPath)) {}
+        tcp::acceptor acceptor;
+        std::string initPath;
+        int number = -1;
+    };
+
+    // A thread's own handle on a listening port.
+    struct Listener {
+        Listener(asio::io_context& io, Port& port) : acceptor(io), retry(io), port(port) {}
+        tcp::acceptor acceptor;
+        asio::steady_timer retry;  // after a failed accept (out of files): try again soon
+        Port& port;
+    };
+
+    // One thread, its event loop and the connections it owns.
+    struct Worker {
+        asio::io_context io{1};
+        std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
+        std::vector<std::unique_ptr<Listener>> listeners;
+        std::unordered_set<std::shared_ptr<Connection>> live;
+        std::thread thread;
+    };
+
+    Engine(AppService& service, const ListenOptions& options) : service(service), options(options) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const int count = options.threads > 0 ? options.threads : static_cast<int>(cores);
+        for (int i = 0; i < count; ++i) workers.push_back(std::make_unique<Worker>());
+        limits.headerBytes = options.maxHeaderBytes;
+        limits.headerFields = options.maxHeaderFields;
+        limits.bodyBytes = options.maxBodyBytes;
+        maxConnections =
+            options.maxConnections > 0 ? options.maxConnections : ConnectionsTheFileLimitAllows();
+        ports.push_back(std::make_unique<Port>(workers[0]->io, AppService::kMainInitPath));
+        ports.push_back(std::make_unique<Port>(workers[0]->io, AppService::kFallbackInitPath));
+    }
+
+    // Binds a port (0: any free one); its number, or -1.
+    int Bind(size_t index, const std::string& address, int number) {
+        Port& port = *ports[index];
+        error_code ec;
+        const asio::ip::address ip = asio::ip::make_address(address, ec);
+        if (ec) return -1;
+        const tcp::endpoint endpoint(ip, static_cast<unsigned short>(number));
+        port.acceptor.open(endpoint.protocol(), ec);
+        // SO_REUSEADDR only: a port another server listens on is reported as taken.
+        if (!ec) port.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (!ec) port.acceptor.bind(endpoint, ec);
+        if (!ec) port.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        if (!ec) port.number = port.acceptor.local_endpoint(ec).port();
+        if (ec) {
+            port.acceptor.close(ec);
+            return -1;
+        }
+        return port.number;
+    }
+
+    void Run() {
+        for (auto& worker : workers) {
+            for (const auto& port : ports) {
+                auto listener = std::make_unique<Listener>(worker->io, *port);
+                error_code ec;
+                const tcp::endpoint local = port->acceptor.local_endpoint(ec);
+                const int handle = ::dup(port->acceptor.native_handle());
+                if (!ec && handle >= 0) listener->acceptor.assign(local.protocol(), handle, ec);
+                if (ec || handle < 0) continue;
+                Accept(*worker, *listener);
+                worker->listeners.push_back(std::move(listener));
+            }
+        }
+        for (auto& worker : workers) {
+            worker->guard.emplace(worker->io.get_executor());
+            worker->thread = std::thread([w = worker.get()] { w->io.run(); });
+        }
+    }
+
+    void Stop();
+
+    int Open() const { return open.load(); }
+
+    AppService& service;
+    const ListenOptions& options;
+    HttpRequestParser::Limits limits;
+    int maxConnections = 0;
+    std::atomic<bool> stopping = false;
+    std::atomic<int> open = 0;
+
+  private:
+    void Accept(Worker& worker, Listener& listener);
+
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::vector<std::unique_ptr<Port>> ports;
+};
+
+class AppServer::Engine::Connection : public std::enable_shared_from_this<Connection> {
+  public:
+    Connection(Engine& engine, Worker& worker, Port& port, tcp::socket socket)
+        : engine(engine), worker(worker), port(port), socket(std::move(socket)), timer(worker.io) {}
+
+    void Start() {
+        worker.live.insert(shared_from_this());
+        error_code ec;
+        socket.non_blocking(true, ec);
+        socket.set_option(tcp::no_delay(true), ec);
+        if (engine.stopping) {
+            Close();
+            return;
+        }
+        state = State::kReading;
+        Arm(engine.options.requestDeadline);
+        WaitReadable();
+    }
+
+    // The server stops: a delayed reply goes out now, a reply being sent may finish
+    // (briefly), everything else closes.
+    void OnStop() {
+        keepAlive = false;
+        if (state == State::kDelaying) {
+            timer.cancel();
+        } else if (state == State::kSending) {
+            Arm(std::min(engine.options.sendTimeout, std::chrono::milliseconds(1000)));
+        } else {
+            Close();
+        }
+    }
+
+  private:
+    enum class State { kReading, kIdle, kDelaying, kSending, kLingering, kClosed };
+
+    // "http://host:port" of the connection's local end: where "init" points the client.
+    const std::string& BaseUrl() {
+        if (baseUrl.empty()) {
+            error_code ec;
+            const tcp::endpoint local = socket.local_endpoint(ec);
+            if (!ec) {
+                baseUrl =
+                    "http://" + HostText(local.address()) + ":" + std::to_string(local.port());
+            }
+        }
+        return baseUrl;
+    }
+
+    // Reads what has arrived and goes on with it; when nothing more is there, waits.
+    void ReadAvailable() {
+        thread_local char scratch[16 * 1024];
+        for (int round = 0;; ++round) {
+            if (round == 4) {
+                // Other connections get their turn; this one goes on after them.
+                asio::post(socket.get_executor(),
+                           [self = shared_from_this()] { self->ReadAvailable(); });
+                return;
+            }
+            error_code ec;
+            const size_t n = socket.read_some(asio::buffer(scratch), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                WaitReadable();
+                return;
+            }
+            if (ec || n == 0) {
+                Close();
+                return;
+            }
+            if (!Take(scratch, n)) return;
+        }
+    }
+
+    // Waits for the next bytes, reading the first of them into a small buffer of the
+    // connection's own (an idle connection holds only that): Asio then needs no call
+    // to the kernel to start the wait, as it would for a wait without a read.
+    void WaitReadable() {
+        if (waitingToRead) return;
+        waitingToRead = true;
+        socket.async_read_some(asio::buffer(firstBytes),
+                               [self = shared_from_this()](error_code ec, size_t n) {
+                                   self->waitingToRead = false;
+                                   if (self->state == State::kClosed) return;
+                                   if (ec || n == 0) {
+                                       self->Close();
+                                       return;
+                                   }
+                                   if (!self->Take(self->firstBytes.data(), n)) return;
+                                   if (n == self->firstBytes.size()) {
+                                       self->ReadAvailable();
+                                   } else {
+                                       self->WaitReadable();
+                                   }
+                               });
+    }
+
+    // Bytes read: dropped while lingering, else parsed; true when more are wanted.
+    bool Take(const char* data, size_t n) {
+        if (state == State::kLingering) return true;  // what a refused client still sends
+        if (state == State::kClosed) return false;
+        if (state == State::kIdle) {
+            // The first bytes of the next request: from now on it has a deadline.
+            state = State::kReading;
+            Arm(engine.options.requestDeadline);
+        }
+        input.append(data, n);
+        return Parse();
+    }
+
+    // Feeds the bytes read so far to the parser and answers a complete request; true
+    // when the request needs more bytes.
+    bool Parse() {
+        if (!parser) parser.emplace(engine.limits);
+        size_t used = 0;
+        error_code ec;
+        while (used < input.size() && !parser->is_done()) {
+            const bool headerWasDone = parser->is_header_done();
+            const size_t n =
+                parser->put(asio::buffer(input.data() + used, input.size() - used), ec);
+            used += n;
+            if (ec == http::error::need_more) {
+                ec = {};
+                break;
+            }
+            if (ec) break;
+            if (!headerWasDone && parser->is_header_done() && parser->ExpectsContinue() &&
+                !parser->is_done()) {
+                SendInterim("HTTP/1.1 100 Continue\r\n\r\n");
+            }
+            if (n == 0) break;
+        }
+        input.erase(0, used);
+        if (ec) {
+            const int status = ec == http::error::header_limit ? 431
+                               : ec == http::error::body_limit ? 413
+                                                               : 400;
+            Refuse(status);
+            return false;
+        }
+        if (parser->is_done()) {
+            Answer();
+            return false;
+        }
+        return true;
+    }
+
+    void Answer() {
+        keepAlive = keepAlive && parser->keep_alive() && !engine.stopping;
+        const http::verb method = parser->Method();
+        head = method == http::verb::head;
+        const std::string path = PathOf(parser->Target());
+        AppService& service = engine.service;
+        ClockControl* clock = engine.options.clockControl;
+        const bool get = method == http::verb::get || head;
+        const bool post = method == http::verb::post;
+
+        std::optional<HttpReply> answer;
+        if (post && path == port.initPath) {
+            answer = service.Post(AppService::Endpoint::kInit, parser->Body(), BaseUrl());
+        } else if (post && path == AppService::kDrawPath) {
+            answer = service.Post(AppService::Endpoint::kDraw, parser->Body(), BaseUrl());
+        } else if (get && path == AppService::kNewPhasePath) {
+            answer = service.NewestPeriod();
+        } else if (get && path == AppService::kAdvertPath) {
+            answer = service.AdvertPage();
+        } else if (get && path == AppService::kUpdatePath) {
+            answer = service.UpdateDownload();
+        } else if (get && path == AppService::kUpdateSignaturePath) {
+            answer = service.UpdateSignature();
+        } else if (get && path == AppService::kStatsPath) {
+            answer = service.Stats();
+        } else if (clock != nullptr && get && path == "/clock") {
+            answer = clock->Read();
+        } else if (clock != nullptr && post && path == "/clock") {
+            answer = clock->Move(parser->ContentType(), parser->Body());
+        }
+        if (!answer) {
+            answer = AppService::HttpRefusal(method == http::verb::unknown ? 400 : 404);
+        }
+        reply = std::move(*answer);
+        Shape(parser->Range());
+        parser.reset();
+        if (reply.delayMs > 0) {
+            state = State::kDelaying;
+            Arm(std::chrono::milliseconds(reply.delayMs));
+            return;
+        }
+        Send();
+    }
+
+    // Fixes the bytes to send and the header block: a file reply serves the range asked for.
+    void Shape(const std::string& rangeHeader) {
+        extraHeaders.clear();
+        bytes = reply.file ? std::string_view(*reply.file) : std::string_view(reply.body);
+        if (!reply.file || reply.status != 200) return;
+        extraHeaders = "Accept-Ranges: bytes\r\n";
+        if (rangeHeader.empty()) return;
+        const ByteRange range = ByteRange::Parse(rangeHeader, bytes.size());
+        const std::string size = std::to_string(bytes.size());
+        if (range.kind == ByteRange::Kind::kPart) {
+            reply.status = 206;
+            extraHeaders += "Content-Range: bytes " + std::to_string(range.first) + "-" +
+                            std::to_string(range.last) + "/" + size + "\r\n";
+            bytes = bytes.substr(range.first, range.last - range.first + 1);
+        } else if (range.kind == ByteRange::Kind::kUnsatisfiable) {
+            const std::string unsatisfied = "Content-Range: bytes */" + size + "\r\n";
+            reply = AppService::HttpRefusal(416);
+            bytes = reply.body;
+            extraHeaders = unsatisfied;
+        }
+    }
+
+    // A refusal the HTTP layer makes itself; the connection closes after it.
+    void Refuse(int status) {
+        refused = true;
+        parser.reset();
+        input.clear();
+        keepAlive = false;
+        head = false;
+        reply = AppService::HttpRefusal(status);
+        Shape("");
+        Send();
+    }
+
+    void Send() {
+        const auto status = static_cast<http::status>(reply.status);
+        header = "HTTP/1.1 " + std::to_string(reply.status) + " ";
+        const auto reason = http::obsolete_reason(status);
+        header.append(reason.data(), reason.size());
+        header += "\r\nContent-Type: " + reply.contentType +
+                  "\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n" + extraHeaders;
+        header += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+        state = State::kSending;
+        Arm(engine.stopping ? std::chrono::milliseconds(1000) : engine.options.sendTimeout);
+        std::vector<asio::const_buffer> buffers{asio::buffer(header)};
+        if (!head && !bytes.empty()) buffers.push_back(asio::buffer(bytes.data(), bytes.size()));
+        asio::async_write(socket, buffers,
+                          [self = shared_from_this()](error_code ec, size_t) { self->OnSent(ec); });
+    }
+
+    void OnSent(error_code ec) {
+        if (state == State::kClosed) return;
+        reply = HttpReply();
+        bytes = {};
+        if (ec) {
+            Close();
+            return;
+        }
+        if (!keepAlive) {
+            // After a whole request and nothing more, the connection ends plainly; a
+            // refused request may still be arriving, and the end waits for it.
+            if (refused || !input.empty()) {
+                Linger();
+            } else {
+                Close();
+            }
+            return;
+        }
+        state = State::kIdle;
+        if (input.capacity() > 4096 && input.empty()) std::string().swap(input);
+        if (!input.empty()) {
+            // A pipelined request is already here.
+            state = State::kReading;
+            Arm(engine.options.requestDeadline);
+            if (Parse()) WaitReadable();
+            return;
+        }
+        Arm(engine.options.keepAliveTimeout);
+        WaitReadable();
+    }
+
+    // Ends a connection that may still have unread bytes on its way: closing at once
+    // would reset it and could destroy the reply before the client has read it. The
+    // sending side is shut, and what still arrives is dropped for a short while.
+    void Linger() {
+        state = State::kLingering;
+        input.clear();
+        std::string().swap(input);
+        error_code ignored;
+        socket.shutdown(tcp::socket::shutdown_send, ignored);
+        Arm(std::chrono::milliseconds(engine.stopping ? 100 : 2000));
+        WaitReadable();
+    }
+
+    // A short reply sent in the middle of a request (100 Continue, a 408): the socket's
+    // buffer is empty then, so it goes at once or not at all.
+    void SendInterim(std::string_view text) {
+        error_code ignored;
+        socket.write_some(asio::buffer(text.data(), text.size()), ignored);
+    }
+
+    // Sets the one deadline that applies now. The timer is set again only when the new
+    // deadline is earlier than it; a later one is looked at when the timer fires, so a
+    // busy kept-alive connection touches its timer about once per request deadline,
+    // not three times per request.
+    void Arm(std::chrono::milliseconds duration) {
+        deadline = asio::steady_timer::clock_type::now() + duration;
+        if (timerSet && timer.expiry() <= deadline) return;
+        SetTimer();
+    }
+
+    void SetTimer() {
+        const uint64_t generation = ++timerGeneration;
+        timerSet = true;
+        timer.expires_at(deadline);
+        timer.async_wait([self = shared_from_this(), generation](error_code ec) {
+            if (generation != self->timerGeneration) return;
+            self->timerSet = false;
+            self->OnTimer(ec);
+        });
+    }
+
+    void OnTimer(error_code ec) {
+        if (state == State::kClosed) return;
+        const bool stopping = ec == asio::error::operation_aborted;
+        if (!stopping && asio::steady_timer::clock_type::now() < deadline) {
+            SetTimer();
+            return;
+        }
+        if (state == State::kDelaying) {
+            Send();  // the fault's delay is over, or the server stops
+            return;
+        }
+        if (stopping || ec) return;
+        if (state == State::kReading && (parser || !input.empty())) {
+            const HttpReply late = AppService::HttpRefusal(408);
+            SendInterim("HTTP/1.1 408 Request Timeout\r\nContent-Type: " + late.contentType +
+                        "\r\nContent-Length: " + std::to_string(late.body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + late.body);
+        }
+        Close();
+    }
+
+    void Close() {
+        if (state == State::kClosed) return;
+        state = State::kClosed;
+        error_code ignored;
+        socket.close(ignored);
+        timer.cancel();
+        parser.reset();
+        --engine.open;
+        worker.live.erase(shared_from_this());
+    }
+
+    Engine& engine;
+    Worker& worker;
+    Port& port;
+    tcp::socket socket;
+    asio::steady_timer timer;
+    uint64_t timerGeneration = 0;
+    bool timerSet = false;
+    asio::steady_timer::time_point deadline;
+    State state = State::kReading;
+    bool waitingToRead = false;
+    std::array<char, 1024> firstBytes;
+    bool keepAlive = true;
+    bool refused = false;
+    bool head = false;
+    std::string baseUrl;
+    std::string input;  // bytes read and not yet parsed
+    std::optional<HttpRequestParser> parser;
+    HttpReply reply;
+    std::string_view bytes;  // what of the reply's body goes out
+    std::string extraHeaders;
+    std::string header;
+};
+
+void AppServer::Engine::Stop() {
+    if (stopping.exchange(true)) return;
+    for (auto& worker : workers) {
+        asio::post(worker->io, [w = worker.get()] {
+            for (const auto& listener : w->listeners) {
+                error_code ignored;
+                listener->acceptor.close(ignored);
+                listener->retry.cancel();
+            }
+            const std::vector<std::shared_ptr<Connection>> open(w->live.begin(), w->live.end());
+            for (const auto& connection : open) connection->OnStop();
+        });
+        worker->guard.reset();
+    }
+    for (auto& worker : workers) {
+        if (worker->thread.joinable()) worker->thread.join();
+    }
+}
+
+void AppServer::Engine::Accept(Worker& worker, Listener& listener) {
+    listener.acceptor.async_accept([this, &worker, &listener](error_code ec, tcp::socket socket) {
+        if (stopping || !listener.acceptor.is_open()) return;
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            Accept(worker, listener);  // another thread took it
+            return;
+        }
+        if (ec) {
+            // Out of files or a like shortage: let it ease instead of spinning.
+            listener.retry.expires_after(std::chrono::milliseconds(50));
+            listener.retry.async_wait([this, &worker, &listener](error_code waited) {
+                if (!waited && !stopping) Accept(worker, listener);
+            });
+            return;
+        }
+        if (open.load() >= maxConnections) {
+            socket.close(ec);
+        } else {
+            ++open;
+            std::make_shared<Connection>(*this, worker, listener.port, std::move(socket))->Start();
+        }
+        Accept(worker, listener);
+    });
+}
+
 AppServer::AppServer(AppService& service, ListenOptions options)
-    : service(service),
-      options(std::move(options)),
-      mainServer(std::make_unique<WideBacklogServer>()),
-      fallbackServer(std::make_unique<WideBacklogServer>()) {}
+    : service(service), options(std::move(options)) {}
 
 AppServer::~AppServer() {
     Stop();
 }
 
-void AppServer::Deliver(const HttpReply& reply, httplib::Response& response) {
-    if (reply.delayMs > 0) {
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopping; });
-    }
-    response.status = reply.status;
-    response.set_content(reply.body, reply.contentType.c_str());
-}
-
-void AppServer::Configure(httplib::Server& server, const std::string& initPath) {
-    const int threads = options.threads < 1 ? 1 : options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server.set_tcp_nodelay(true);
-    // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let a
-    // second server share a port in use instead of being told it is taken.
-    server.set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server.set_payload_max_length(options.maxBodyBytes);
-    server.set_read_timeout(5, 0);
-    server.set_write_timeout(5, 0);
-    server.set_keep_alive_timeout(5);
-
-    const auto post = [this](AppService::Endpoint endpoint) {
-        return [this, endpoint](const httplib::Request& request, httplib::Response& response) {
-            Deliver(service.Post(endpoint, request.body, BaseUrl(request)), response);
-        };
-    };
-    server.Post(Route(initPath), post(AppService::Endpoint::kInit));
-    server.Post(Route(AppService::kDrawPath), post(AppService::Endpoint::kDraw));
-    server.Get(Route(AppService::kNewPhasePath),
-               [this](const httplib::Request&, httplib::Response& response) {
-                   Deliver(service.NewestPeriod(), response);
-               });
-    server.Get(Route(AppService::kAdvertPath),
-               [this](const httplib::Request&, httplib::Response& response) {
-                   Deliver(service.AdvertPage(), response);
-               });
-    server.Get(Route(AppService::kUpdatePath),
-               [this](const httplib::Request&, httplib::Response& response) {
-                   Deliver(service.UpdateDownload(), response);
-               });
-    server.Get(Route(AppService::kUpdateSignaturePath),
-               [this](const httplib::Request&, httplib::Response& response) {
-                   Deliver(service.UpdateSignature(), response);
-               });
-    server.Get(Route(AppService::kStatsPath),
-               [this](const httplib::Request&, httplib::Response& response) {
-                   Deliver(service.Stats(), response);
-               });
-    if (options.clockControl != nullptr) {
-        const auto control = [this](const httplib::Request& request, httplib::Response& response) {
-            Deliver(options.clockControl->Handle(request.method == "POST" ? request.body : ""),
-                    response);
-        };
-        server.Get("/clock", control);
-        server.Post("/clock", control);
-    }
-    // Every answer httplib makes itself (unknown address, body too large, malformed
-    // request) is a refusal in the protocol's own shape.
-    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return;
-        const HttpReply refusal = AppService::HttpRefusal(response.status);
-        response.set_content(refusal.body, refusal.contentType.c_str());
-    });
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            const HttpReply refusal = AppService::HttpRefusal(500);
-            response.status = refusal.status;
-            response.set_content(refusal.body, refusal.contentType.c_str());
-        });
-}
-
 bool AppServer::Start(std::string* error) {
-    Configure(*mainServer, AppService::kMainInitPath);
-    Configure(*fallbackServer, AppService::kFallbackInitPath);
-    mainPort =
-        BindAndServe(*mainServer, options.address, options.mainPort, &mainThread, &mainEnded);
+    engine = std::make_unique<Engine>(service, options);
+    mainPort = engine->Bind(0, options.address, options.mainPort);
     if (mainPort < 0) {
         *error = "cannot listen on " + options.address + " port " +
                  std::to_string(options.mainPort) + " (main)";
+        engine.reset();
         return false;
     }
-    fallbackPort = BindAndServe(*fallbackServer, options.address, options.fallbackPort,
-                                &fallbackThread, &fallbackEnded);
+    fallbackPort = engine->Bind(1, options.address, options.fallbackPort);
     if (fallbackPort < 0) {
         *error = "cannot listen on " + options.address + " port " +
                  std::to_string(options.fallbackPort) + " (fallback)";
-        Stop();
+        engine.reset();
         return false;
     }
-    WaitUntilServing(*mainServer, mainEnded);
-    WaitUntilServing(*fallbackServer, fallbackEnded);
-    if (mainEnded || fallbackEnded) {
-        *error = "a port stopped listening at once";
-        Stop();
-        return false;
-    }
+    engine->Run();
     return true;
 }
 
 void AppServer::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    wake.notify_all();
-    if (mainThread.joinable()) {
-        WaitUntilServing(*mainServer, mainEnded);
-        mainServer->stop();
-        mainThread.join();
-    }
-    if (fallbackThread.joinable()) {
-        WaitUntilServing(*fallbackServer, fallbackEnded);
-        fallbackServer->stop();
-        fallbackThread.join();
-    }
+    if (engine) engine->Stop();
+}
+
+int AppServer::OpenConnections() const {
+    return engine ? engine->Open() : 0;
 }
 
 std::string AppServer::HostPort(int port) const {

@@ -1,21 +1,15 @@
 // The application server on the network: the main and the fallback port, both
-// answering through one AppService, each on a pool of threads.
+// answering through one AppService. Event-driven: a few threads (one per core by
+// default) each wait on many connections at once, so an idle, slow or hostile client
+// costs a connection's few kilobytes and never a thread.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "appserver/app_service.h"
-
-namespace httplib {
-class Server;
-struct Response;
-}  // namespace httplib
 
 namespace veltra {
 
@@ -25,9 +19,25 @@ struct ListenOptions {
     std::string address = "127.0.0.1";
     int mainPort = 19300;      // 0: any free port
     int fallbackPort = 19200;  // 0: any free port
-    int threads = 8;           // worker threads per port
-    size_t maxBodyBytes = 1 << 20;
-    // When set, GET and POST /clock read and move the server's frozen clock.
+    int threads = 0;           // threads serving both ports; 0: one per core
+    // Bounds of one request: its body, its header block (request line included) in
+    // bytes and in fields. Larger requests get 413 or 431 and the connection closes.
+    size_t maxBodyBytes = 64 * 1024;
+    size_t maxHeaderBytes = 16 * 1024;
+    int maxHeaderFields = 100;
+    // A request must arrive whole within this time of its first byte (of the
+    // connection, for the first request); otherwise 408 and the connection closes.
+    std::chrono::milliseconds requestDeadline{5000};
+    // A kept-alive connection with no request under way is closed after this long.
+    // Longer than the 60 s an nginx in front keeps idle upstream connections, so the
+    // proxy, not this server, ends them and never sends on a closing connection.
+    std::chrono::milliseconds keepAliveTimeout{75000};
+    // A reply must be taken by the client within this time, or the connection closes.
+    std::chrono::milliseconds sendTimeout{60000};
+    // Open connections at most (both ports); more are closed at once. 0: from the
+    // process's open-file limit.
+    int maxConnections = 0;
+    // When set, GET /clock reads and POST /clock (a JSON body) moves the frozen clock.
     ClockControl* clockControl = nullptr;
 };
 
@@ -51,25 +61,18 @@ class AppServer {
     std::string MainUrl() const;
     std::string FallbackUrl() const;
 
+    // Connections open now (for tests and /stats-like checks).
+    int OpenConnections() const;
+
   private:
-    void Configure(httplib::Server& server, const std::string& initPath);
-    void Deliver(const HttpReply& reply, httplib::Response& response);
+    class Engine;
     std::string HostPort(int port) const;
 
     AppService& service;
     ListenOptions options;
-    std::unique_ptr<httplib::Server> mainServer;
-    std::unique_ptr<httplib::Server> fallbackServer;
-    std::thread mainThread;
-    std::thread fallbackThread;
-    std::atomic<bool> mainEnded = false;
-    std::atomic<bool> fallbackEnded = false;
+    std::unique_ptr<Engine> engine;
     int mainPort = -1;
     int fallbackPort = -1;
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
 };
 
 }  // namespace veltra

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "appserver/civil_time.h"
 #include "base/md5_hex.h"
@@ -18,6 +19,10 @@ namespace veltra {
 namespace {
 
 using Json = nlohmann::ordered_json;
+// Request documents are only read, never written back: a sorted object makes every
+// member lookup and every member added while parsing logarithmic, where the ordered
+// one searches all members each time (quadratic in a document of many members).
+using RequestJson = nlohmann::json;
 
 // Refusal codes; "0" is success and "9999" belongs to the client's own errors.
 constexpr const char* kNoData = "1";
@@ -87,14 +92,14 @@ std::optional<std::string> FormField(std::string_view body, std::string_view nam
 
 // A member of a request document, null when it is missing. Looked up without adding
 // it: the members live in one vector, and adding one could move those already read.
-const Json& MemberOf(const Json& document, const char* name) {
-    static const Json kMissing;
+const RequestJson& MemberOf(const RequestJson& document, const char* name) {
+    static const RequestJson kMissing;
     const auto found = document.find(name);
     return found == document.end() ? kMissing : *found;
 }
 
 // A whole text that is a decimal integer (optional sign), or a JSON integer.
-std::optional<int64_t> IntegerMember(const Json& value) {
+std::optional<int64_t> IntegerMember(const RequestJson& value) {
     if (value.is_number_integer()) return value.get<int64_t>();
     if (!value.is_string()) return std::nullopt;
     const std::string& text = value.get_ref<const std::string&>();
@@ -158,7 +163,12 @@ struct AppService::Outcome {
 
 AppService::AppService(Clock& clock, const DrawSource& draws, const HandshakeKeys& keys,
                        FaultPlan& faults, AppServiceConfig config)
-    : clock(clock), draws(draws), keys(keys), faults(faults), config(std::move(config)) {}
+    : clock(clock),
+      draws(draws),
+      keys(keys),
+      faults(faults),
+      config(std::move(config)),
+      updateFile(std::make_shared<const std::string>(std::move(this->config.updateBytes))) {}
 
 void AppService::Count(std::string_view target) {
     for (size_t i = 0; i < kCounted.size(); ++i) {
@@ -179,13 +189,13 @@ HttpReply AppService::Post(Endpoint endpoint, std::string_view body, std::string
             return Refusal(kNotHex, "请求数据不是十六进制文本");
         }
         const int64_t now = clock.NowUnixSeconds();
-        std::optional<Json> document;
+        std::optional<RequestJson> document;
         for (const std::string& key : keys.AcceptedAt(now)) {
             const std::optional<std::string> escaped = DecryptRequest(*data, key);
             if (!escaped) continue;
             const std::optional<std::string> text = UrlUnescape(*escaped);
             if (!text) continue;
-            Json parsed = Json::parse(*text, nullptr, false);
+            RequestJson parsed = RequestJson::parse(*text, nullptr, false);
             if (parsed.is_object()) {
                 document = std::move(parsed);
                 break;
@@ -195,18 +205,29 @@ HttpReply AppService::Post(Endpoint endpoint, std::string_view body, std::string
             Count("refused");
             return Refusal(kUndecryptable, "请求无法解密，握手密钥无效或已过期");
         }
+        const RequestJson& params = MemberOf(*document, "param");
+        if (document->size() > static_cast<size_t>(config.maxMembers) ||
+            (params.is_array() && params.size() > static_cast<size_t>(config.maxParams))) {
+            Count("refused");
+            return Refusal(kTooLarge, "请求过大");
+        }
         Call call;
-        const Json& funname = MemberOf(*document, "funname");
-        const Json& params = MemberOf(*document, "param");
+        const RequestJson& funname = MemberOf(*document, "funname");
         const std::optional<int64_t> rand = IntegerMember(MemberOf(*document, "rand"));
         const std::optional<int64_t> appid = IntegerMember(MemberOf(*document, "appid"));
         bool wellFormed = funname.is_string() && params.is_array() && rand && appid &&
                           *rand >= -999999999 && *rand <= 999999999;
         if (wellFormed) {
-            for (const Json& param : params) {
+            for (const RequestJson& param : params) {
                 if (!param.is_string()) wellFormed = false;
                 if (wellFormed) call.params.push_back(param.get<std::string>());
             }
+        }
+        if (wellFormed &&
+            std::any_of(call.params.begin(), call.params.end(),
+                        [this](const std::string& p) { return p.size() > config.maxParamBytes; })) {
+            Count("refused");
+            return Refusal(kTooLarge, "请求过大");
         }
         if (!wellFormed) {
             Count("refused");
@@ -417,12 +438,18 @@ AppService::Outcome AppService::GetForecast(const Call& call) {
     }
     std::string period = call.params[1];
     if (period.empty()) period = draws.Coming(clock.NowUnixSeconds()).period;
+    // One member per distinct key, in the order the keys first appear (a key's value
+    // depends on the key alone, so a repeated key changes nothing).
     Json values = Json::object();
+    Json::object_t& members = values.get_ref<Json::object_t&>();
+    std::unordered_set<std::string_view> seen;
     for (size_t i = 2; i < call.params.size(); ++i) {
         const std::string& key = call.params[i];
+        if (!seen.insert(key).second) continue;
         const std::string digest =
             Md5Hex(std::to_string(config.forecastSeed) + "|" + period + "|" + key);
-        values[key] = ParseNumber(digest.substr(0, 2), kBase16) % 2 == 0 ? "大" : "小";
+        members.Container::emplace_back(
+            key, ParseNumber(digest.substr(0, 2), kBase16) % 2 == 0 ? "大" : "小");
     }
     outcome.msg = "获取成功";
     outcome.plainData = std::move(values);
@@ -440,7 +467,11 @@ HttpReply AppService::Page(std::string_view target, HttpReply reply) {
     } else if (action.fault == FaultKind::kEmpty) {
         reply.body.clear();
     } else if (action.fault == FaultKind::kBroken) {
-        reply.body.resize(reply.body.size() / 2);
+        reply.body = std::string(reply.Bytes().substr(0, reply.Bytes().size() / 2));
+    }
+    if (action.fault == FaultKind::kRefuse || action.fault == FaultKind::kEmpty ||
+        action.fault == FaultKind::kBroken) {
+        reply.file.reset();
     }
     return reply;
 }
@@ -478,7 +509,7 @@ HttpReply AppService::AdvertPage() {
 HttpReply AppService::UpdateDownload() {
     HttpReply reply;
     reply.contentType = "application/octet-stream";
-    reply.body = config.updateBytes;
+    reply.file = updateFile;
     return Page("update", std::move(reply));
 }
 
@@ -502,7 +533,7 @@ HttpReply AppService::HttpRefusal(int status) {
     HttpReply reply;
     if (status == 404) {
         reply = Refusal(kNoSuchAddress, "地址不存在");
-    } else if (status == 413) {
+    } else if (status == 413 || status == 431) {
         reply = Refusal(kTooLarge, "请求过大");
     } else if (status >= 500) {
         reply = Refusal(kInternal, "服务器内部错误");

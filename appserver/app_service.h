@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ struct AppServiceConfig {
     int64_t forecastSeed = 1;
     // The most rows one draw list holds; larger requests get this many.
     int maxDrawRows = 1000;
+    // What one call may carry: members of its request document, parameters, bytes of
+    // one parameter. A call beyond them is refused before any work is done for it.
+    int maxMembers = 16;
+    int maxParams = 64;
+    size_t maxParamBytes = 1024;
 };
 
 // One HTTP answer. delayMs: how long the HTTP layer waits before sending it.
@@ -41,7 +47,15 @@ struct HttpReply {
     int status = 200;
     std::string contentType = "application/json; charset=utf-8";
     std::string body;
+    // A file served to many requests at once (the update), shared instead of copied;
+    // when set it is the body, and the HTTP layer serves single byte ranges of it.
+    std::shared_ptr<const std::string> file;
     int delayMs = 0;
+
+    // The body's bytes, whichever holds them.
+    std::string_view Bytes() const {
+        return file ? std::string_view(*file) : std::string_view(body);
+    }
 };
 
 class AppService {
@@ -74,14 +88,15 @@ class AppService {
     HttpReply NewestPeriod();
     // A small page in Chinese with the newest draw and the next draw time.
     HttpReply AdvertPage();
-    // The update's bytes.
+    // The update's bytes (a shared file reply).
     HttpReply UpdateDownload();
     // The update's signature; 404 when the server has none.
     HttpReply UpdateSignature();
     // How many requests of each kind came in, as a JSON object.
     HttpReply Stats() const;
     // The refusal the HTTP layer sends for a request it turned away itself
-    // (404 unknown address, 413 body too large, other: a malformed request).
+    // (404 unknown address, 413 body or 431 header block too large, 5xx an internal
+    // fault, other: a malformed or late request).
     static HttpReply HttpRefusal(int status);
 
   private:
@@ -105,6 +120,7 @@ class AppService {
     const HandshakeKeys& keys;
     FaultPlan& faults;
     AppServiceConfig config;
+    std::shared_ptr<const std::string> updateFile;
 
     static constexpr std::array<const char*, 11> kCounted = {
         "handshake",   "init",     "newestdraw", "select_draw", "select_draw_date", "getInit",

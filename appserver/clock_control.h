@@ -12,10 +12,16 @@ class ClockControl {
   public:
     explicit ClockControl(FrozenClock& clock) : clock(clock) {}
 
-    // A POST body "now=UNIXSECONDS" sets the clock, "advance=SECONDS" moves it on
-    // (negative: back), an empty body leaves it. The reply's data is the clock's
-    // Unix seconds afterwards; anything else is refused (errcode 8) and changes nothing.
-    HttpReply Handle(std::string_view body);
+    // The clock's Unix seconds as the reply's data.
+    HttpReply Read() const;
+
+    // A JSON body {"now": UNIXSECONDS} sets the clock, {"advance": SECONDS} moves it on
+    // (negative: back); the reply's data is the clock's Unix seconds afterwards. Only a
+    // body sent as "application/json" is taken: a web page cannot send that type to
+    // another site without the browser asking first (a preflight this server never
+    // grants), so no page the user opens can move the clock. Anything else is refused
+    // (errcode 8; status 415 for another content type) and changes nothing.
+    HttpReply Move(std::string_view contentType, std::string_view body);
 
   private:
     FrozenClock& clock;

@@ -21,7 +21,7 @@ struct AppServerOptions {
     std::string secret;          // empty: a random one
     std::string updatePath;      // empty: the built-in update
     std::string updateKeyPath;   // PEM private key signing the update; empty: unsigned
-    int threads = 8;
+    int threads = 0;             // 0: one per core
     bool help = false;
     bool showVersion = false;
 };

@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
 # Load figures of the local application server on loopback, beside nginx serving a
-# static file of the same size, same tool, same concurrency, no keep-alive:
-#   1. newest-period reads per second (ab against /newphase.php),
-#   2. nginx static-file reads per second (ab, the reference),
-#   3. encrypted calls per second (handshake + "newestdraw", our load client).
-# Targets: 1 >= 0.5 x 2, 3 >= 0.4 x 1, no failed request. Exits non-zero otherwise.
+# static file of the same size (same tool, same concurrency, in the same run):
+#   1. newest-period reads, a new connection each (ab -c 50), appserver and nginx;
+#   2. the same with keep-alive (ab -k -c 50);
+#   3. 10 keep-alive clients (ab -k -c 10) alone, and while IDLE (1,000) other
+#      kept-alive connections sit idle; every idle one must be answered and still be
+#      open and answered again afterwards;
+#   4. encrypted calls (handshake + "newestdraw", a new connection for each request,
+#      as the program's client does; our load client).
+# Each figure is the best of ROUNDS runs, the two servers taking turns, so a burst of
+# other work on the machine does not decide a ratio.
+# Targets: 1 and 2 >= 1.0 x nginx; 3 loaded >= 0.5 x alone; 4 >= 0.6 x the server's own
+# reads of 1; no failed request anywhere. Exits non-zero when one is missed.
 #
-#   bench/appserver_load.sh [BUILD_DIR]       (default: build)
-#   REQUESTS=20000 CALLS=10000 CONCURRENCY=50 bench/appserver_load.sh build-appserver
+#   bench/appserver_load.sh [BUILD_DIR] [SERVER OPTION...]     (default BUILD_DIR: build)
+#   ROUNDS=3 REQUESTS=20000 KEEPALIVE_REQUESTS=100000 CALLS=10000 IDLE=1000 \
+#     bench/appserver_load.sh build --store draws.sqlite
+# Server options after the build directory go to the appserver (for example a draw store).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+shift || true
+server_args=("$@")
+rounds=${ROUNDS:-3}
 requests=${REQUESTS:-20000}
+ka_requests=${KEEPALIVE_REQUESTS:-100000}
 calls=${CALLS:-10000}
-concurrency=${CONCURRENCY:-50}
+idle=${IDLE:-1000}
+concurrency=50
 
 scripts/bench-deps.sh
 cmake --build "$build" --target appserver appserver_load_client >/dev/null
@@ -22,7 +36,9 @@ work=$(mktemp -d)
 chmod 755 "$work"
 server_pid=""
 nginx_pid=""
+idle_pid=""
 cleanup() {
+  [ -n "$idle_pid" ] && kill "$idle_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -30,7 +46,8 @@ cleanup() {
 trap cleanup EXIT
 
 # The application server on free ports; its first line names them.
-"$build/appserver/appserver" --main-port 0 --fallback-port 0 >"$work/appserver.out" 2>&1 &
+"$build/appserver/appserver" --main-port 0 --fallback-port 0 "${server_args[@]}" \
+  >"$work/appserver.out" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do
   grep -q '^listening ' "$work/appserver.out" 2>/dev/null && break
@@ -38,11 +55,13 @@ for _ in $(seq 1 100); do
 done
 base=$(sed -n 's|^listening main=\(http://[^/]*\)/.*|\1|p' "$work/appserver.out")
 [ -n "$base" ] || { echo "appserver did not start:"; cat "$work/appserver.out"; exit 1; }
+ours="$base/newphase.php"
 
-# nginx on a free port, serving a file as long as the newest-period text.
+# nginx on a free port, serving a file as long as the newest-period text. Its defaults,
+# but for room for the idle connections (worker_connections 1024 would not hold them).
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$work/www"
-ab -n 1 -c 1 "$base/newphase.php" >"$work/probe.txt" 2>&1
+ab -n 1 -c 1 "$ours" >"$work/probe.txt" 2>&1
 length=$(sed -n 's/^Document Length: *\([0-9]*\) bytes/\1/p' "$work/probe.txt")
 head -c "$length" /dev/zero | tr '\0' '7' >"$work/www/phase.txt"
 chmod -R a+rX "$work/www"
@@ -51,7 +70,7 @@ daemon off;
 worker_processes auto;
 pid $work/nginx.pid;
 error_log $work/nginx-error.log;
-events { worker_connections 1024; }
+events { worker_connections 4096; }
 http {
   access_log off;
   client_body_temp_path $work/body;
@@ -67,61 +86,105 @@ http {
 CONF
 nginx -c "$work/nginx.conf" -p "$work" &
 nginx_pid=$!
+theirs="http://127.0.0.1:$port/phase.txt"
 for _ in $(seq 1 100); do
-  ab -n 1 -c 1 "http://127.0.0.1:$port/phase.txt" >/dev/null 2>&1 && break
+  ab -n 1 -c 1 "$theirs" >/dev/null 2>&1 && break
   sleep 0.1
 done
 
-# ab prints "Requests per second", "Failed requests" and, when any, "Non-2xx responses".
+failed_total=0
+# ab ARGS...: prints the rate; adds failed and non-2xx replies to failed_total.
 run_ab() {
-  local url=$1 out=$2
-  ab -n "$requests" -c "$concurrency" "$url" >"$out" 2>&1 || true
-  local rate failed non2xx
+  local out="$work/ab.txt" rate failed non2xx
+  ab "$@" >"$out" 2>&1 || true
   rate=$(sed -n 's/^Requests per second: *\([0-9.]*\).*/\1/p' "$out")
   failed=$(sed -n 's/^Failed requests: *\([0-9]*\).*/\1/p' "$out")
   non2xx=$(sed -n 's/^Non-2xx responses: *\([0-9]*\).*/\1/p' "$out")
-  echo "${rate:-0} $(( ${failed:-1} + ${non2xx:-0} ))"
+  failed_total=$((failed_total + ${failed:-1} + ${non2xx:-0}))
+  echo "${rate:-0}"
 }
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a + 0 > b + 0 ? a : b) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+at_least() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r >= t) }'; }
 
-# Every request here is a new connection, each leaving a TIME_WAIT socket for a
-# minute; loopback's ephemeral ports run short when tens of thousands pile up, and
-# connections then stall. Each phase starts once they have drained (at most 90 s).
+# Every request without keep-alive is a new connection, each leaving a TIME_WAIT socket
+# for a minute; the ports of one server run short when tens of thousands pile up, and
+# connections then stall. Such runs start once those of the two servers have drained
+# (at most 90 s; other programs' sockets do not count).
+our_port=${base##*:}
 settle() {
   for _ in $(seq 1 90); do
-    [ "$(ss -tan state time-wait | wc -l)" -lt 1000 ] && return
+    [ "$(ss -tan state time-wait "( sport = :$our_port or dport = :$our_port or sport = :$port or dport = :$port )" | wc -l)" -lt 1000 ] && return
     sleep 1
   done
 }
 
-# Warm both up, then measure.
-ab -n 1000 -c "$concurrency" "$base/newphase.php" >/dev/null 2>&1 || true
-ab -n 1000 -c "$concurrency" "http://127.0.0.1:$port/phase.txt" >/dev/null 2>&1 || true
+# Warm both up.
+ab -n 1000 -c "$concurrency" "$ours" >/dev/null 2>&1 || true
+ab -n 1000 -c "$concurrency" "$theirs" >/dev/null 2>&1 || true
 
-settle
-read -r period_rate period_failed < <(run_ab "$base/newphase.php" "$work/ab-appserver.txt")
-settle
-read -r nginx_rate nginx_failed < <(run_ab "http://127.0.0.1:$port/phase.txt" "$work/ab-nginx.txt")
-settle
-call_line=$("$build/bench/appserver_load_client" "$base" --requests "$calls" \
-  --concurrency "$concurrency" || true)
-call_rate=$(sed -n 's/.*calls\/s \([0-9.]*\).*/\1/p' <<<"$call_line")
-call_failed=$(sed -n 's/.*failed \([0-9]*\).*/\1/p' <<<"$call_line")
+close_ours=0 close_theirs=0 ka_ours=0 ka_theirs=0 alone=0 loaded=0 call_rate=0
+call_failed=0 answered=0 held=0
+for round in $(seq 1 "$rounds"); do
+  settle
+  close_ours=$(best "$close_ours" "$(run_ab -n "$requests" -c "$concurrency" "$ours")")
+  settle
+  close_theirs=$(best "$close_theirs" "$(run_ab -n "$requests" -c "$concurrency" "$theirs")")
+  ka_ours=$(best "$ka_ours" "$(run_ab -k -n "$ka_requests" -c "$concurrency" "$ours")")
+  ka_theirs=$(best "$ka_theirs" "$(run_ab -k -n "$ka_requests" -c "$concurrency" "$theirs")")
+  alone=$(best "$alone" "$(run_ab -k -n "$ka_requests" -c 10 "$ours")")
 
-echo "cores: $(nproc)  concurrency: $concurrency  keep-alive: off  body: $length bytes"
-printf '%-44s %10s req/s  failed %s  (%s requests, ab)\n' "newest-period reads (appserver)" \
-  "$period_rate" "$period_failed" "$requests"
-printf '%-44s %10s req/s  failed %s  (%s requests, ab)\n' "static file of the same size (nginx)" \
-  "$nginx_rate" "$nginx_failed" "$requests"
-printf '%-44s %10s calls/s failed %s  (%s calls = %s requests)\n' \
-  "encrypted calls: handshake + newestdraw" "${call_rate:-0}" "${call_failed:-?}" "$calls" \
-  "$((calls * 2))"
+  # The idle connections: held by the load client until its standard input ends.
+  rm -f "$work/idle.in"
+  mkfifo "$work/idle.in"
+  "$build/bench/appserver_load_client" "$base" --idle "$idle" <"$work/idle.in" \
+    >"$work/idle.out" 2>&1 &
+  idle_pid=$!
+  exec 3>"$work/idle.in"
+  for _ in $(seq 1 600); do
+    grep -q '^idle ' "$work/idle.out" && break
+    sleep 0.1
+  done
+  loaded=$(best "$loaded" "$(run_ab -k -n "$ka_requests" -c 10 "$ours")")
+  exec 3>&-
+  wait "$idle_pid" || true
+  idle_pid=""
+  answered_now=$(sed -n 's/^idle [0-9]* answered \([0-9]*\)/\1/p' "$work/idle.out")
+  held_now=$(sed -n 's/^held \([0-9]*\)/\1/p' "$work/idle.out")
+  [ "${answered_now:-0}" = "$idle" ] && [ "${held_now:-0}" = "$idle" ] ||
+    failed_total=$((failed_total + 1))
+  answered=${answered_now:-0} held=${held_now:-0}
+
+  settle
+  call_line=$("$build/bench/appserver_load_client" "$base" --requests "$calls" \
+    --concurrency "$concurrency" || true)
+  call_rate=$(best "$call_rate" "$(sed -n 's/.*calls\/s \([0-9.]*\).*/\1/p' <<<"$call_line")")
+  failed_now=$(sed -n 's/.*failed \([0-9]*\).*/\1/p' <<<"$call_line")
+  failed_total=$((failed_total + ${failed_now:-1}))
+  echo "round $round: close $close_ours/$close_theirs  keep-alive $ka_ours/$ka_theirs" \
+    " 10 clients $alone, with $idle idle $loaded  calls $call_rate (best so far)" >&2
+done
+
+echo "cores: $(nproc)  body: $length bytes  best of $rounds rounds  server options: ${server_args[*]:-none}"
+printf '%-58s %10s req/s\n' "reads, new connections, 50 clients (appserver)" "$close_ours"
+printf '%-58s %10s req/s\n' "static file, new connections, 50 clients (nginx)" "$close_theirs"
+printf '%-58s %10s req/s\n' "reads, keep-alive, 50 clients (appserver)" "$ka_ours"
+printf '%-58s %10s req/s\n' "static file, keep-alive, 50 clients (nginx)" "$ka_theirs"
+printf '%-58s %10s req/s\n' "reads, keep-alive, 10 clients alone (appserver)" "$alone"
+printf '%-58s %10s req/s  (answered %s, held %s)\n' \
+  "the same beside $idle idle kept-alive connections" "$loaded" "$answered" "$held"
+printf '%-58s %10s calls/s\n' "encrypted calls: handshake + newestdraw, 50 clients" "$call_rate"
 
 ok=1
-read_ratio=$(awk -v a="$period_rate" -v b="$nginx_rate" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-call_ratio=$(awk -v a="${call_rate:-0}" -v b="$period_rate" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-echo "newest-period reads / nginx: $read_ratio (target >= 0.5)"
-echo "encrypted calls / newest-period reads: $call_ratio (target >= 0.4)"
-awk -v r="$read_ratio" 'BEGIN { exit !(r >= 0.5) }' || ok=0
-awk -v r="$call_ratio" 'BEGIN { exit !(r >= 0.4) }' || ok=0
-[ "$period_failed" = 0 ] && [ "$nginx_failed" = 0 ] && [ "${call_failed:-1}" = 0 ] || ok=0
+check() {  # name value target
+  local verdict=ok
+  at_least "$2" "$3" || { verdict=MISSED; ok=0; }
+  printf '%-58s %6s (target >= %s) %s\n' "$1" "$2" "$3" "$verdict"
+}
+check "reads / nginx, new connections" "$(ratio "$close_ours" "$close_theirs")" 1.0
+check "reads / nginx, keep-alive" "$(ratio "$ka_ours" "$ka_theirs")" 1.0
+check "10 clients beside idle connections / alone" "$(ratio "$loaded" "$alone")" 0.5
+check "encrypted calls / reads (new connections)" "$(ratio "$call_rate" "$close_ours")" 0.6
+echo "failed requests (all runs, idle connections included): $failed_total"
+[ "$failed_total" = 0 ] || ok=0
 if [ "$ok" = 1 ]; then echo "targets met"; else echo "TARGETS MISSED"; exit 1; fi

@@ -4,9 +4,17 @@
 //
 //   appserver_load_client http://127.0.0.1:PORT [--path /draw.php] [--function newestdraw]
 //                         [--requests N] [--concurrency C]
+//
+// With --idle N it holds N idle kept-alive connections instead: each sends one
+// newest-period read and waits; "answered A" is printed once all replies are in. When
+// standard input ends, each connection sends a second read; "held H" counts those still
+// open and answered. Exit status 0 when every one was answered both times.
+//
+//   appserver_load_client http://127.0.0.1:PORT --idle N [--path /newphase.php]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,6 +42,7 @@ struct Options {
     std::string function = "newestdraw";
     int requests = 10000;
     int concurrency = 50;
+    int idle = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -57,6 +66,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->requests = std::atoi(value.c_str());
         } else if (name == "--concurrency") {
             options->concurrency = std::atoi(value.c_str());
+        } else if (name == "--idle") {
+            options->idle = std::atoi(value.c_str());
         } else {
             return false;
         }
@@ -125,6 +136,81 @@ bool OneCall(const sockaddr_in& address, const Options& options, int rand) {
     return data.is_object();
 }
 
+// Sends one GET on an open kept-alive connection.
+bool SendRead(int fd, const Options& options) {
+    const std::string request =
+        "GET " + options.path + " HTTP/1.1\r\nHost: " + options.host + "\r\n\r\n";
+    return send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size());
+}
+
+// True when a 200 reply with its whole body comes back before the deadline.
+bool ReceiveRead(int fd, std::chrono::steady_clock::time_point deadline) {
+    std::string reply;
+    char buffer[4096];
+    for (;;) {
+        const size_t end = reply.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            const size_t at = reply.find("Content-Length: ");
+            if (at == std::string::npos || at > end) return false;
+            const size_t length = std::strtoul(reply.c_str() + at + 16, nullptr, 10);
+            if (reply.size() >= end + 4 + length) return reply.rfind("HTTP/1.1 200", 0) == 0;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        const timeval patience{static_cast<time_t>(left.count() / 1000000),
+                               static_cast<suseconds_t>(left.count() % 1000000)};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        reply.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// One read on every connection, all sent before any reply is awaited; how many were
+// answered within 30 s.
+int ReadOnEach(const std::vector<int>& fds, const Options& options) {
+    std::vector<bool> sent;
+    for (const int fd : fds) sent.push_back(fd >= 0 && SendRead(fd, options));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int answered = 0;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (sent[i] && ReceiveRead(fds[i], deadline)) ++answered;
+    }
+    return answered;
+}
+
+int HoldIdle(const sockaddr_in& address, Options options) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (options.path == "/draw.php") options.path = "/newphase.php";
+    std::vector<int> fds;
+    for (int i = 0; i < options.idle; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 &&
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            fd = -1;
+        }
+        fds.push_back(fd);
+    }
+    const int answered = ReadOnEach(fds, options);
+    std::printf("idle %d answered %d\n", options.idle, answered);
+    std::fflush(stdout);
+    char ignored[256];
+    while (std::fread(ignored, 1, sizeof ignored, stdin) > 0) {
+    }
+    const int held = ReadOnEach(fds, options);
+    for (const int fd : fds) {
+        if (fd >= 0) close(fd);
+    }
+    std::printf("held %d\n", held);
+    return answered == options.idle && held == options.idle ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,7 +218,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: appserver_load_client http://HOST:PORT [--path P] [--function F] "
-                     "[--requests N] [--concurrency C]\n");
+                     "[--requests N] [--concurrency C] [--idle N]\n");
         return 2;
     }
     sockaddr_in address{};
@@ -142,6 +228,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "appserver_load_client: the host must be an IPv4 address\n");
         return 2;
     }
+    if (options.idle > 0) return HoldIdle(address, options);
     std::atomic<int> next = 0;
     std::atomic<int> failed = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -215,6 +215,11 @@ TEST(AppService, RefusesBadRequestsWithACodeAndAMessage) {
         std::string body;
         const char* errcode;
     };
+    std::vector<std::string> manyKeys = {"", "20240105043"};
+    for (int i = 0; i < 35000; ++i) manyKeys.push_back("k" + std::to_string(i));
+    std::string manyMembers = R"({"rand":"1","funname":"init","appid":"2111","param":[])";
+    for (int i = 0; i < 13; ++i) manyMembers += ",\"m" + std::to_string(i) + "\":1";
+    manyMembers += "}";
     const Case cases[] = {
         {"no body", Endpoint::kInit, "", "1"},
         {"no DATA field", Endpoint::kInit, "X=1&Y=2", "1"},
@@ -271,11 +276,21 @@ TEST(AppService, RefusesBadRequestsWithACodeAndAMessage) {
         {"count text", Endpoint::kDraw, CallBody(key, "select_draw", {"", "fifty"}), "8"},
         {"bad date", Endpoint::kDraw, CallBody(key, "select_draw_date", {"", "2024-13-1"}), "8"},
         {"no period", Endpoint::kDraw, CallBody(key, "getforecast", {""}), "8"},
+        // What one call may carry is bounded before any work is done for it: the
+        // probe's getforecast of 35,000 keys, a parameter too long, too many members.
+        {"35,000 parameters", Endpoint::kDraw, CallBody(key, "getforecast", manyKeys), "9"},
+        {"65 parameters", Endpoint::kDraw,
+         CallBody(key, "getforecast", std::vector<std::string>(65, "k")), "9"},
+        {"64 parameters", Endpoint::kDraw,
+         CallBody(key, "getforecast", std::vector<std::string>(64, "k")), "0"},
+        {"long parameter", Endpoint::kDraw,
+         CallBody(key, "getforecast", {"", "", std::string(1025, 'k')}), "9"},
+        {"17 members", Endpoint::kInit, CallBodyOfText(key, manyMembers), "9"},
     };
     int refused = 0;
     for (const Case& c : cases) {
         const int code = std::stoi(c.errcode);
-        if (code >= 1 && code <= 7) ++refused;
+        if ((code >= 1 && code <= 7) || code == 9) ++refused;
         const HttpReply reply = f.service->Post(c.endpoint, c.body, kBase);
         const Json json = Parse(reply);
         ASSERT_TRUE(json.is_object()) << c.what << ": " << reply.body;
@@ -424,13 +439,13 @@ TEST(AppService, PagesAndTheirFaults) {
         EXPECT_NE(advert.body.find("20240105042"), std::string::npos);
         EXPECT_NE(advert.body.find("2024-01-05 15:30:00"), std::string::npos);
         EXPECT_NE(advert.body.find("彩票有风险，投注需谨慎！"), std::string::npos);
-        EXPECT_EQ(f.service->UpdateDownload().body, "UPDATE-BYTES");
+        EXPECT_EQ(f.service->UpdateDownload().Bytes(), "UPDATE-BYTES");
         EXPECT_EQ(f.service->UpdateDownload().contentType, "application/octet-stream");
     }
     ServiceFixture f("empty:newphase=1,broken:update,refuse:advert");
     EXPECT_EQ(f.service->NewestPeriod().body, "");
     EXPECT_EQ(f.service->NewestPeriod().body, "20240105042");
-    EXPECT_EQ(f.service->UpdateDownload().body, "UPDATE");
+    EXPECT_EQ(f.service->UpdateDownload().Bytes(), "UPDATE");
     EXPECT_EQ(f.service->AdvertPage().status, 503);
     const Json stats = Parse(f.service->Stats());
     EXPECT_EQ(stats["newphase"], 2);
@@ -439,7 +454,7 @@ TEST(AppService, PagesAndTheirFaults) {
 
 TEST(AppService, HttpRefusalsKeepTheProtocolShape) {
     for (const auto& [status, errcode] : std::vector<std::pair<int, std::string>>{
-             {404, "11"}, {413, "9"}, {400, "1"}, {500, "12"}}) {
+             {404, "11"}, {413, "9"}, {431, "9"}, {400, "1"}, {408, "1"}, {500, "12"}}) {
         const HttpReply reply = AppService::HttpRefusal(status);
         EXPECT_EQ(reply.status, status);
         EXPECT_EQ(Parse(reply)["errcode"], errcode);

@@ -8,33 +8,42 @@ namespace veltra {
 namespace {
 
 TEST(ClockControl, SetsOrMovesTheFrozenClockAndRefusesAnythingElse) {
+    constexpr const char* kJson = "application/json";
     struct Case {
+        const char* contentType;
         const char* body;
+        int status;
         const char* errcode;
         int64_t after;
     };
     const Case cases[] = {
-        {"", "0", 1000},
-        {"now=5000", "0", 5000},
-        {"now=5000\r\n", "0", 5000},
-        {"advance=600", "0", 1600},
-        {"advance=-1000", "0", 0},
-        {"advance=-1001", "8", 1000},
-        {"now=-1", "8", 1000},
-        {"now=253402300800", "8", 1000},
-        {"now=12x", "8", 1000},
-        {"advance=", "8", 1000},
-        {"later", "8", 1000},
+        {kJson, R"({"now":5000})", 200, "0", 5000},
+        {"Application/JSON; charset=utf-8", R"({"now":5000})", 200, "0", 5000},
+        {kJson, R"({"advance":600})", 200, "0", 1600},
+        {kJson, R"({"advance":-1000})", 200, "0", 0},
+        {kJson, R"({"advance":-1001})", 200, "8", 1000},
+        {kJson, R"({"now":-1})", 200, "8", 1000},
+        {kJson, R"({"now":253402300800})", 200, "8", 1000},
+        {kJson, R"({"now":"5000"})", 200, "8", 1000},
+        {kJson, R"({"now":5000,"advance":1})", 200, "8", 1000},
+        {kJson, R"({"later":1})", 200, "8", 1000},
+        {kJson, "now=5000", 200, "8", 1000},
+        {kJson, "", 200, "8", 1000},
+        // The forms a web page can send to any site without asking first.
+        {"application/x-www-form-urlencoded", "now=5000", 415, "8", 1000},
+        {"text/plain", R"({"now":5000})", 415, "8", 1000},
+        {"multipart/form-data; boundary=x", R"({"now":5000})", 415, "8", 1000},
+        {"", R"({"now":5000})", 415, "8", 1000},
     };
     for (const Case& c : cases) {
         FrozenClock clock(1000);
         ClockControl control(clock);
-        const nlohmann::json reply = nlohmann::json::parse(control.Handle(c.body).body);
-        EXPECT_EQ(reply["errcode"], c.errcode) << c.body;
+        const HttpReply reply = control.Move(c.contentType, c.body);
+        const nlohmann::json body = nlohmann::json::parse(reply.body);
+        EXPECT_EQ(reply.status, c.status) << c.contentType << " " << c.body;
+        EXPECT_EQ(body["errcode"], c.errcode) << c.contentType << " " << c.body;
         EXPECT_EQ(clock.NowUnixSeconds(), c.after) << c.body;
-        if (std::string(c.errcode) == "0") {
-            EXPECT_EQ(reply["data"], std::to_string(c.after)) << c.body;
-        }
+        EXPECT_EQ(nlohmann::json::parse(control.Read().body)["data"], std::to_string(c.after));
     }
 }
 

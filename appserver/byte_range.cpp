@@ -1,0 +1,77 @@
+// Range header parsing for the update download.
+#include "appserver/byte_range.h"
+
+#include <charconv>
+#include <optional>
+
+namespace veltra {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// A non-empty run of decimal digits; nullopt otherwise or on overflow.
+std::optional<uint64_t> Digits(std::string_view text) {
+    uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.front() == '+' || ec != std::errc() ||
+        end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ByteRange ByteRange::Parse(std::string_view header, uint64_t size) {
+    ByteRange whole;
+    header = Trim(header);
+    const size_t equals = header.find('=');
+    if (equals == std::string_view::npos ||
+        !EqualsNoCase(Trim(header.substr(0, equals)), "bytes")) {
+        return whole;
+    }
+    const std::string_view spec = Trim(header.substr(equals + 1));
+    if (spec.find(',') != std::string_view::npos) return whole;
+    const size_t dash = spec.find('-');
+    if (dash == std::string_view::npos) return whole;
+    const std::string_view from = Trim(spec.substr(0, dash));
+    const std::string_view to = Trim(spec.substr(dash + 1));
+
+    ByteRange range;
+    range.kind = Kind::kPart;
+    if (from.empty()) {
+        // The last N bytes.
+        const std::optional<uint64_t> suffix = Digits(to);
+        if (!suffix) return whole;
+        if (*suffix == 0 || size == 0) return ByteRange{Kind::kUnsatisfiable, 0, 0};
+        range.first = *suffix >= size ? 0 : size - *suffix;
+        range.last = size - 1;
+        return range;
+    }
+    const std::optional<uint64_t> first = Digits(from);
+    if (!first) return whole;
+    std::optional<uint64_t> last;
+    if (!to.empty()) {
+        last = Digits(to);
+        if (!last || *last < *first) return whole;
+    }
+    if (*first >= size) return ByteRange{Kind::kUnsatisfiable, 0, 0};
+    range.first = *first;
+    range.last = last && *last < size ? *last : size - 1;
+    return range;
+}
+
+}  // namespace veltra
