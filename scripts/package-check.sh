@@ -34,8 +34,8 @@ for f in bin/Veltra吉林快3平刷和值大小 bin/veltra-jlk3 bin/appserver bi
 done
 [ -e "$work/installed/usr/bin/veltra-build-tree" ] && fail "the build-tree marker was installed"
 if grep -q '^WITH_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
-    ls "$work"/installed/usr/lib*/veltra-jlk3/veltra_face_qt.so "$work"/installed/usr/lib/*/veltra-jlk3/veltra_face_qt.so \
-        2>/dev/null | grep -q . || fail "cmake --install left out the desktop face module"
+    [ -n "$(find "$work/installed/usr" -path '*/veltra-jlk3/veltra_face_qt.so')" ] ||
+        fail "cmake --install left out the desktop face module"
 fi
 
 # The package, unpacked.
