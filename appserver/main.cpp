@@ -17,9 +17,9 @@
 #include "appserver/draw_history.h"
 #include "appserver/draw_simulator.h"
 #include "appserver/fault_plan.h"
+#include "appserver/fixed_offset_zone.h"
 #include "appserver/frozen_clock.h"
 #include "appserver/handshake_keys.h"
-#include "appserver/system_local_zone.h"
 #include "platform/clock.h"
 
 namespace {
@@ -62,7 +62,7 @@ int Run(const AppServerOptions& options) {
     } else {
         clock = std::make_unique<SystemClock>();
     }
-    SystemLocalZone zone;
+    const FixedOffsetZone zone(kLotteryUtcOffset);
     AppServiceConfig config;
     config.version = options.version;
     config.forecastSeed = options.seed;

@@ -8,9 +8,11 @@
 
 #include "appserver/civil_time.h"
 #include "appserver/draw_simulator.h"
-#include "appserver/system_local_zone.h"
+#include "appserver/fixed_offset_zone.h"
 #include "server/envelope_codec.h"
 #include "tests/appserver/wire_client.h"
+#include "tests/support/machine_zones.h"
+#include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra::test {
@@ -94,7 +96,7 @@ TEST(AppServerProcess, ServesTheSimulatedDayOfAFrozenClock) {
     AppServerProcess server({"--now", std::to_string(now), "--seed", "7", "--version", "1.42",
                              "--fault", "refuse:init=2"});
     ASSERT_TRUE(server.Running()) << server.Error();
-    const SystemLocalZone zone;  // the server runs in the same zone as the test
+    const FixedOffsetZone zone(kLotteryUtcOffset);
     const DrawSimulator simulator(zone, 7);
     EXPECT_EQ(Get(server.MainBase(), "/newphase.php"), simulator.Newest(now).period);
 
@@ -139,6 +141,55 @@ TEST(AppServerProcess, ServesTheSimulatedDayOfAFrozenClock) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(Json::parse(moved->body)["data"], std::to_string(drawTime));
     EXPECT_EQ(Get(server.FallbackBase(), "/newphase.php"), coming.period);
+}
+
+// Everything a server says about draws, read at one instant.
+std::vector<std::string> DrawTexts(const AppServerProcess& server, const std::string& date) {
+    const Json newest = Json::parse(Call(server.MainBase(), "/draw.php", "newestdraw"));
+    const Json inner = Json::parse(OpenData(newest.value("data", ""), 4821), nullptr, false);
+    const Json init = Json::parse(Call(server.MainBase(), "/draw.php", "getInit"));
+    return {Get(server.MainBase(), "/newphase.php"),
+            inner.is_object() ? inner.value("data", "") : "<not sealed>",
+            CutDrawList(Call(server.MainBase(), "/draw.php", "select_draw", {"", "5"})),
+            CutDrawList(Call(server.MainBase(), "/draw.php", "select_draw_date", {"", date})),
+            init.value("data", ""),
+            Get(server.MainBase(), "/advert.html")};
+}
+
+// The server keeps the lottery's time whatever its machine's zone: for one instant it
+// serves the same texts in every zone. 2026-03-08 14:55 Beijing time is 01:55 in New
+// York, five minutes before its clocks move forward, and 20:40 in Chatham.
+TEST(AppServerProcess, ServesTheSameTextsInEveryMachineZone) {
+    const int64_t now = 1772952900;  // 2026-03-08 14:55:00 at UTC+8
+    struct Source {
+        std::vector<std::string> args;
+        const char* newest;  // the newest-draw text begins so
+        const char* coming;  // and ends so
+    } sources[] = {
+        {{}, "jlk3| |20260308039| |2026-03-08 14:50:00| |", "20260308040| |2026-03-08 15:00:00"},
+        {{"--interval", "60"},
+         "jlk3| |20260307082| |2026-03-08 14:55:00| |",
+         "20260308001| |2026-03-08 14:56:00"},
+    };
+    for (const Source& source : sources) {
+        std::vector<std::string> args = source.args;
+        args.insert(args.end(), {"--now", std::to_string(now), "--seed", "3"});
+        std::vector<std::string> first;
+        for (const MachineZone& machine : MachineZones()) {
+            ScopedTimeZone zone{machine.tz};  // the server inherits it
+            ASSERT_TRUE(ZoneInForce(machine)) << machine.Name() << ": no zone file (tzdata)";
+            AppServerProcess server(args);
+            ASSERT_TRUE(server.Running()) << server.Error();
+            const std::vector<std::string> texts = DrawTexts(server, "2026-03-08");
+            EXPECT_EQ(texts[1].rfind(source.newest, 0), 0u) << machine.Name() << ": " << texts[1];
+            EXPECT_TRUE(texts[1].ends_with(source.coming)) << machine.Name() << ": " << texts[1];
+            if (first.empty()) {
+                first = texts;
+            } else {
+                EXPECT_EQ(texts, first) << machine.Name();
+            }
+        }
+    }
 }
 
 TEST(AppServerProcess, ServesAHistoryFileAndAnUpdateFile) {

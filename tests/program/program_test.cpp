@@ -216,29 +216,40 @@ TEST_F(ProgramTest, StoredPeriodSettingSelectsTheCombo) {
     }
 }
 
-// Draw times on the wire are Beijing time: the program counts down to the same instant
-// in every machine zone, also on the day New York moves its clocks back (at 14:00
-// Beijing time, the instant of the coming draw).
-TEST_F(ProgramTest, TheCountdownIsTheSameInEveryMachineZone) {
+// Draw times on the wire are Beijing time: with the server and the program each in any
+// machine zone, the program counts down to the same instant, also on the day New York
+// moves its clocks back (at 14:00 Beijing time, the instant of the coming draw).
+TEST_F(ProgramTest, TheCountdownIsTheSameInEveryPairOfMachineZones) {
     constexpr int64_t k1355 = 1793512500;  // 2026-11-01 13:55:00 at UTC+8
-    StartServer({}, k1355);
-    for (const test::MachineZone& machine : test::MachineZones()) {
-        test::ScopedTimeZone programZone{machine.tz};
-        ASSERT_TRUE(test::ZoneInForce(machine)) << machine.Name() << ": no zone file (tzdata)";
-        HeadlessWindowSystem fresh;
-        clock.now = k1355;
-        Application program(fresh, clock, launcher, transport, environment);
-        ASSERT_TRUE(program.Start(exitCode)) << machine.Name();
-        const auto shown = [&](const char* control) { return fresh.Text(kMainWindow, control); };
-        EXPECT_EQ(shown(control::kCurrentPeriod), "当前期号：20261101033") << machine.Name();
-        fresh.AdvanceTime(300);
-        EXPECT_EQ(shown(control::kDrawTime), "05：00") << machine.Name();
-        clock.now = k1355 + 300;
-        fresh.AdvanceTime(300);
-        EXPECT_EQ(shown(control::kDrawTime), "00：00") << machine.Name();
-        clock.now += 1;
-        fresh.AdvanceTime(300);
-        EXPECT_EQ(shown(control::kDrawTime), "正在开奖……") << machine.Name();
+    for (const test::MachineZone& serverMachine : test::MachineZones()) {
+        {
+            test::ScopedTimeZone serverZone{serverMachine.tz};  // the server inherits it
+            ASSERT_TRUE(test::ZoneInForce(serverMachine)) << serverMachine.Name();
+            server.reset();
+            StartServer({}, k1355);
+        }
+        for (const test::MachineZone& machine : test::MachineZones()) {
+            const std::string pair =
+                "server " + serverMachine.Name() + ", program " + machine.Name();
+            test::ScopedTimeZone programZone{machine.tz};
+            ASSERT_TRUE(test::ZoneInForce(machine)) << pair << ": no zone file (tzdata)";
+            HeadlessWindowSystem fresh;
+            clock.now = k1355;
+            Application program(fresh, clock, launcher, transport, environment);
+            ASSERT_TRUE(program.Start(exitCode)) << pair;
+            const auto shown = [&](const char* control) {
+                return fresh.Text(kMainWindow, control);
+            };
+            EXPECT_EQ(shown(control::kCurrentPeriod), "当前期号：20261101033") << pair;
+            fresh.AdvanceTime(300);
+            EXPECT_EQ(shown(control::kDrawTime), "05：00") << pair;
+            clock.now = k1355 + 300;
+            fresh.AdvanceTime(300);
+            EXPECT_EQ(shown(control::kDrawTime), "00：00") << pair;
+            clock.now += 1;
+            fresh.AdvanceTime(300);
+            EXPECT_EQ(shown(control::kDrawTime), "正在开奖……") << pair;
+        }
     }
 }
 
