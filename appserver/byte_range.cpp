@@ -43,12 +43,12 @@ ByteRange ByteRange::Parse(std::string_view header, uint64_t size) {
         !EqualsNoCase(Trim(header.substr(0, equals)), "bytes")) {
         return whole;
     }
-    const std::string_view spec = Trim(header.substr(equals + 1));
-    if (spec.find(',') != std::string_view::npos) return whole;
-    const size_t dash = spec.find('-');
+    const std::string_view bounds = Trim(header.substr(equals + 1));
+    if (bounds.find(',') != std::string_view::npos) return whole;
+    const size_t dash = bounds.find('-');
     if (dash == std::string_view::npos) return whole;
-    const std::string_view from = Trim(spec.substr(0, dash));
-    const std::string_view to = Trim(spec.substr(dash + 1));
+    const std::string_view from = Trim(bounds.substr(0, dash));
+    const std::string_view to = Trim(bounds.substr(dash + 1));
 
     ByteRange range;
     range.kind = Kind::kPart;
