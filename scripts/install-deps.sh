@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libpcre2-dev libssl-dev libcurl4-openssl-dev libboost-dev libcpp-httplib-dev
+  libsqlite3-dev  # stored draws and the player's record
   libgtest-dev libgmock-dev libbenchmark-dev
   # the tests: a decimal-comma locale made with localedef, the installed package's
   # desktop entry and metadata checked, the package unpacked

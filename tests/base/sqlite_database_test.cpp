@@ -1,0 +1,91 @@
+// The SQLite wrapper: statements with bound values, transactions that roll back unless
+// committed, files that are not databases refused with their name.
+#include "base/sqlite_database.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace veltra {
+namespace {
+
+using test::TempDir;
+
+SqliteDatabase OpenIn(const TempDir& dir) {
+    std::string error;
+    auto database = SqliteDatabase::Open((dir.Path() / "t.db").string(),
+                                         SqliteDatabase::Mode::ReadWriteCreate, error);
+    EXPECT_TRUE(database) << error;
+    return std::move(*database);
+}
+
+int64_t CountRows(SqliteDatabase& database) {
+    SqliteStatement count = database.Prepare("SELECT count(*) FROM t");
+    EXPECT_EQ(count.Next(), SqliteStatement::Step::Row);
+    return count.Integer(0);
+}
+
+TEST(SqliteDatabase, BindsRunsAndReadsBack) {
+    TempDir dir;
+    SqliteDatabase database = OpenIn(dir);
+    ASSERT_TRUE(database.Execute("CREATE TABLE t (k TEXT PRIMARY KEY, n INTEGER, z TEXT)"));
+    SqliteStatement insert = database.Prepare("INSERT INTO t VALUES (?1, ?2, ?3)");
+    ASSERT_TRUE(insert.IsValid());
+    const std::string chinese = "第20261211001期";
+    ASSERT_TRUE(insert.Bind(1, chinese).Bind(2, int64_t{-2147483648}).BindNull(3).Run());
+    insert.Reset();
+    EXPECT_FALSE(insert.Bind(1, chinese).Bind(2, int64_t{1}).BindNull(3).Run())
+        << "a duplicate key fails";
+    EXPECT_NE(database.LastError().find("UNIQUE"), std::string::npos);
+
+    SqliteStatement select = database.Prepare("SELECT k, n, z FROM t");
+    ASSERT_EQ(select.Next(), SqliteStatement::Step::Row);
+    EXPECT_EQ(select.Text(0), chinese);
+    EXPECT_EQ(select.Integer(1), -2147483648);
+    EXPECT_TRUE(select.IsNull(2));
+    EXPECT_EQ(select.Next(), SqliteStatement::Step::Done);
+
+    EXPECT_FALSE(database.Prepare("SELEC nonsense").IsValid());
+    EXPECT_EQ(database.UserVersion(), 0);
+    ASSERT_TRUE(database.Execute("PRAGMA user_version = 3"));
+    EXPECT_EQ(database.UserVersion(), 3);
+}
+
+TEST(SqliteDatabase, TransactionRollsBackUnlessCommitted) {
+    TempDir dir;
+    SqliteDatabase database = OpenIn(dir);
+    ASSERT_TRUE(database.Execute("CREATE TABLE t (k INTEGER)"));
+    {
+        SqliteTransaction transaction(database);
+        ASSERT_TRUE(transaction.IsOpen());
+        ASSERT_TRUE(database.Execute("INSERT INTO t VALUES (1)"));
+    }
+    EXPECT_EQ(CountRows(database), 0);
+    {
+        SqliteTransaction transaction(database);
+        ASSERT_TRUE(database.Execute("INSERT INTO t VALUES (1)"));
+        EXPECT_TRUE(transaction.Commit());
+    }
+    EXPECT_EQ(CountRows(database), 1);
+}
+
+TEST(SqliteDatabase, RefusesWhatIsNotADatabaseNamingTheFile) {
+    TempDir dir;
+    const auto text = dir.Write("notes.txt", std::string(4096, 'x'));
+    std::string error;
+    auto database = SqliteDatabase::Open(text.string(), SqliteDatabase::Mode::ReadWrite, error);
+    // SQLite opens lazily: the first statement finds out.
+    if (database) {
+        EXPECT_FALSE(database->UserVersion());
+        error = text.string() + ": " + database->LastError();
+    }
+    EXPECT_NE(error.find("notes.txt"), std::string::npos) << error;
+
+    error.clear();
+    EXPECT_FALSE(SqliteDatabase::Open((dir.Path() / "missing" / "x.db").string(),
+                                      SqliteDatabase::Mode::ReadWriteCreate, error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace veltra
