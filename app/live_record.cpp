@@ -70,48 +70,25 @@ void LiveRecord::TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChan
                               int periodsPerDay) {
     if (!store.IsOpen()) return;
     const int64_t now = clock.NowUnixSeconds();
-    std::vector<ForecastDecision> decisions;
     std::vector<LiveForecast> issued;
-    std::vector<std::string> issuedBy;
     for (const PlanChange& change : changes) {
         const PlanRecord& plan = *change.plan;
-        if (change.decided) {
-            const auto tracked = open.find(plan.name);
-            if (tracked != open.end()) {
-                ForecastDecision d;
-                d.id = tracked->second.id;
-                d.outcome = change.hit ? ForecastOutcome::Hit : ForecastOutcome::Miss;
-                if (change.hit) {
-                    d.hitPeriod = draw.period;
-                    d.hitNumbers = draw.numbers;
-                }
-                decisions.push_back(std::move(d));
-                open.erase(tracked);
-            }
-        }
-        if (change.issued && !plan.entries.empty() && plan.kind) {
-            const ForecastEntry& e = plan.entries.back();
-            LiveForecast f;
-            f.planKind = change.kind;
-            f.planName = plan.name;
-            f.periodCount = plan.periodCount;
-            f.firstPeriod = PeriodAfter(draw.period, 1, periodsPerDay);
-            f.lastPeriod = PeriodAfter(draw.period, plan.periodCount, periodsPerDay);
-            f.forecast = e.forecast;
-            f.issuedAt = now;
-            f.issuedText = LocalTimeText(now, zone);
-            f.chanceOutcomes = OutcomesHit(*plan.kind, e.forecast);
-            issued.push_back(std::move(f));
-            issuedBy.push_back(plan.name);
-        }
+        if (!change.issued || plan.entries.empty() || !plan.kind) continue;
+        const ForecastEntry& e = plan.entries.back();
+        LiveForecast f;
+        f.planKind = change.kind;
+        f.planName = plan.name;
+        f.periodCount = plan.periodCount;
+        f.firstPeriod = PeriodAfter(draw.period, 1, periodsPerDay);
+        f.lastPeriod = PeriodAfter(draw.period, plan.periodCount, periodsPerDay);
+        f.forecast = e.forecast;
+        f.issuedAt = now;
+        f.issuedText = LocalTimeText(now, zone);
+        f.chanceOutcomes = OutcomesHit(*plan.kind, e.forecast);
+        issued.push_back(std::move(f));
     }
-    if (!store.AddLiveDraw({draw.period, draw.drawTime, draw.numbers}, now, decisions, now,
-                           issued)) {
+    if (!store.AddLiveDraw({draw.period, draw.drawTime, draw.numbers}, now, issued)) {
         Report(store.LastError());
-        return;
-    }
-    for (size_t i = 0; i < issued.size(); ++i) {
-        open[issuedBy[i]] = Tracked{issued[i].id, issued[i].firstPeriod, issued[i].lastPeriod};
     }
 }
 

@@ -1,13 +1,13 @@
 // The player's record as the program keeps it: the draws it sees and the forecasts it
 // makes live go to the record store, each forecast's outcome once a live draw decides
-// it. Forecasts of a rebuilt plan (start-up, 清理计划, a period switch) are replayed
-// and never recorded as live.
+// it (by the draws the store holds, so a forecast made at the end of one run is
+// decided in the next). Forecasts of a rebuilt plan (start-up, 清理计划, a period
+// switch) are replayed and never recorded as live.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,8 +48,6 @@ class LiveRecord {
 
     // The start-up's draws.
     void AddSeenDraws(const RecentDraws& draws);
-    // The plan was rebuilt: its open forecasts are replayed ones.
-    void ForgetOpen() { open.clear(); }
     // A live draw and what it did to the plans.
     void TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChange>& changes,
                       int periodsPerDay);
@@ -66,11 +64,6 @@ class LiveRecord {
     RecordStore& Store() { return store; }
 
   private:
-    struct Tracked {
-        int64_t id = 0;
-        std::string firstPeriod;
-        std::string lastPeriod;
-    };
     void Report(const std::string& reason);
 
     Clock& clock;
@@ -80,8 +73,6 @@ class LiveRecord {
     bool reported = false;
     std::string problem;
     std::function<void(const std::string&)> onProblem;
-    // The live forecast each plan (by name) has open in the book.
-    std::map<std::string, Tracked, std::less<>> open;
 };
 
 // "<first>-<last>期 <name>【<forecast>】→中" for a decided forecast; empty without one.

@@ -139,7 +139,6 @@ void PlanDisplay::ClearAndRebuild(int /*unused*/) {
 }
 
 void PlanDisplay::Rebuild(int periodCount) {
-    if (liveRecord) liveRecord->ForgetOpen();
     book.ClearAllForecasts();
     book.SetPlanPeriodCount(periodCount, "", false);
     for (int k = kReplayedDraws; k >= 2; --k) {

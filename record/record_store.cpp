@@ -2,9 +2,12 @@
 #include "record/record_store.h"
 
 #include <map>
+#include <memory>
 #include <system_error>
 #include <tuple>
 
+#include "plan/plan_book.h"
+#include "plan/plan_type_classifier.h"
 #include "record/chance_rate.h"
 
 namespace veltra {
@@ -88,47 +91,86 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     return true;
 }
 
+bool RecordStore::InsertDraw(const StoredDraw& draw, int64_t seenAt) {
+    SqliteStatement insert = database->Prepare(
+        "INSERT OR IGNORE INTO draws(period, draw_time, numbers, seen_at) VALUES(?1,?2,?3,?4)");
+    insert.Bind(1, draw.period).Bind(2, draw.drawTime).Bind(3, draw.numbers).Bind(4, seenAt);
+    return insert.Run();
+}
+
+bool RecordStore::DecideOpen(int64_t now) {
+    struct Open {
+        int64_t id;
+        std::string kind, name, first, last, forecast;
+    };
+    std::vector<Open> open;
+    {
+        SqliteStatement query = database->Prepare(
+            "SELECT id, plan_kind, plan_name, first_period, last_period, forecast FROM forecasts "
+            "WHERE outcome=0");
+        while (query.Next() == SqliteStatement::Step::Row) {
+            open.push_back({query.Integer(0), query.Text(1), query.Text(2), query.Text(3),
+                            query.Text(4), query.Text(5)});
+        }
+    }
+    if (open.empty()) return true;
+    SqliteStatement window = database->Prepare(
+        "SELECT period, numbers FROM draws WHERE period >= ?1 AND period <= ?2 "
+        "AND length(period) = length(?1) ORDER BY period");
+    SqliteStatement decide = database->Prepare(
+        "UPDATE forecasts SET outcome=?2, hit_period=?3, hit_numbers=?4, decided_at=?5 "
+        "WHERE id=?1 AND outcome=0");
+    if (!window.IsValid() || !decide.IsValid()) return false;
+    for (const Open& f : open) {
+        const std::unique_ptr<PlanKind> kind = KindForPlanType(f.kind, f.name);
+        if (!kind) continue;  // a plan type this version does not know: left open
+        ForecastOutcome outcome = ForecastOutcome::Open;
+        std::string period, numbers;
+        window.Bind(1, f.first).Bind(2, f.last);
+        while (window.Next() == SqliteStatement::Step::Row) {
+            DrawNumbers pieces;
+            if (!PlanBook::SplitDraw(window.Text(1), pieces)) continue;
+            if (kind->验证预测(pieces, f.forecast)) {
+                outcome = ForecastOutcome::Hit;
+                period = window.Text(0);
+                numbers = window.Text(1);
+                break;
+            }
+            if (window.Text(0) == f.last) outcome = ForecastOutcome::Miss;
+        }
+        window.Reset();
+        if (outcome == ForecastOutcome::Open) continue;
+        decide.Bind(1, f.id)
+            .Bind(2, static_cast<int64_t>(outcome))
+            .Bind(3, period)
+            .Bind(4, numbers)
+            .Bind(5, now);
+        if (!decide.Run()) return false;
+        decide.Reset();
+    }
+    return true;
+}
+
 bool RecordStore::AddDraws(const std::vector<StoredDraw>& draws, int64_t seenAt) {
     if (!database) return Fail("no record store");
     SqliteTransaction transaction(*database);
     if (!transaction.IsOpen()) return Fail("cannot write the record");
-    SqliteStatement insert = database->Prepare(
-        "INSERT OR IGNORE INTO draws(period, draw_time, numbers, seen_at) VALUES(?1,?2,?3,?4)");
-    if (!insert.IsValid()) return Fail("cannot write the record");
     for (const StoredDraw& draw : draws) {
         if (draw.period.empty() || draw.numbers.empty()) continue;
-        insert.Bind(1, draw.period).Bind(2, draw.drawTime).Bind(3, draw.numbers).Bind(4, seenAt);
-        if (!insert.Run()) return Fail("cannot write a draw");
-        insert.Reset();
+        if (!InsertDraw(draw, seenAt)) return Fail("cannot write a draw");
     }
+    if (!DecideOpen(seenAt)) return Fail("cannot write an outcome");
     return transaction.Commit() || Fail("cannot commit the draws");
 }
 
 bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
-                              const std::vector<ForecastDecision>& decisions, int64_t decidedAt,
                               std::vector<LiveForecast>& issued) {
     if (!database) return Fail("no record store");
     SqliteTransaction transaction(*database);
     if (!transaction.IsOpen()) return Fail("cannot write the record");
-    SqliteStatement insertDraw = database->Prepare(
-        "INSERT OR IGNORE INTO draws(period, draw_time, numbers, seen_at) VALUES(?1,?2,?3,?4)");
-    insertDraw.Bind(1, draw.period).Bind(2, draw.drawTime).Bind(3, draw.numbers).Bind(4, seenAt);
-    if (!insertDraw.Run()) return Fail("cannot write the draw");
-
-    // Another program on the same file may have decided it already: the first word stays.
-    SqliteStatement decide = database->Prepare(
-        "UPDATE forecasts SET outcome=?2, hit_period=?3, hit_numbers=?4, decided_at=?5 "
-        "WHERE id=?1 AND outcome=0");
-    if (!decide.IsValid()) return Fail("cannot write the record");
-    for (const ForecastDecision& d : decisions) {
-        decide.Bind(1, d.id)
-            .Bind(2, static_cast<int64_t>(d.outcome))
-            .Bind(3, d.hitPeriod)
-            .Bind(4, d.hitNumbers)
-            .Bind(5, decidedAt);
-        if (!decide.Run()) return Fail("cannot write an outcome");
-        decide.Reset();
-    }
+    if (!InsertDraw(draw, seenAt)) return Fail("cannot write the draw");
+    // Decided before the new forecasts go in: they cover only later draws.
+    if (!DecideOpen(seenAt)) return Fail("cannot write an outcome");
 
     SqliteStatement insert = database->Prepare(
         "INSERT OR IGNORE INTO forecasts(plan_kind, plan_name, period_count, first_period, "

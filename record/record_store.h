@@ -41,14 +41,6 @@ struct LiveForecast {
     int64_t decidedAt = 0;
 };
 
-// A decision on an open forecast taken by a live draw.
-struct ForecastDecision {
-    int64_t id = 0;
-    ForecastOutcome outcome = ForecastOutcome::Open;
-    std::string hitPeriod;
-    std::string hitNumbers;
-};
-
 // The decided forecasts of one plan kind, name and period setting.
 struct RecordTally {
     std::string planKind;
@@ -68,13 +60,13 @@ class RecordStore {
     bool IsOpen() const { return database.has_value(); }
 
     // Each of these is one transaction; false (nothing written, reason in LastError)
-    // on failure. A draw or forecast already stored is kept as it is.
+    // on failure. A draw or forecast already stored is kept as it is. Both decide the
+    // open forecasts whose windows the stored draws now cover: hit by the first draw
+    // of the window that the plan kind's own check accepts, missed once the window's
+    // last period is drawn without a hit.
     bool AddDraws(const std::vector<StoredDraw>& draws, int64_t seenAt);
-    // A live draw: the draw, the decisions it took and the forecasts issued after it
-    // (their ids are filled in).
-    bool AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
-                     const std::vector<ForecastDecision>& decisions, int64_t decidedAt,
-                     std::vector<LiveForecast>& issued);
+    // A live draw and the forecasts issued after it (their ids are filled in).
+    bool AddLiveDraw(const StoredDraw& draw, int64_t seenAt, std::vector<LiveForecast>& issued);
 
     // The newest count draws by period, newest first.
     std::vector<StoredDraw> NewestDraws(int count);
@@ -89,6 +81,8 @@ class RecordStore {
 
   private:
     bool Fail(const std::string& what);
+    bool InsertDraw(const StoredDraw& draw, int64_t seenAt);
+    bool DecideOpen(int64_t now);
 
     std::optional<SqliteDatabase> database;
     std::string lastError;
