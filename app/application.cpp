@@ -164,7 +164,9 @@ void Application::MainWindowStartup() {
     state.startupComplete = true;
     loading->Close();
     if (!profile.betPrefix.empty()) BetRangeLayout();
+    // The start-up's draws may decide forecasts an earlier run made.
     liveRecord->AddSeenDraws(*recentDraws);
+    planDisplay->RefreshRecordLine();
     windows.ShowWindow(kMainWindow);
     // Said once, on the window the user sees: the program runs on without a record.
     liveRecord->SetProblemHandler([this](const std::string& reason) { ShowRecordProblem(reason); });

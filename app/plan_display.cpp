@@ -115,13 +115,16 @@ void PlanDisplay::Refresh() {
     if (control.empty()) return;  // not bound to a box yet
     windows.SetText(window, control, BoxText());
     windows.SetSelectionStart(window, control, -1);
-    if (liveRecord && liveRecord->Enabled()) {
-        const PlanRecord* plan = book.PlanAt(book.FindPlan(shownPlan));
-        windows.SetText(window, ::veltra::control::kRecordLine,
-                        liveRecord->RecordLine(plan ? PlanKindOf(*plan) : shownPlan, shownPlan,
-                                               state.periodCount));
-    }
+    RefreshRecordLine();
     windows.ProcessPendingEvents();
+}
+
+void PlanDisplay::RefreshRecordLine() {
+    if (control.empty() || !liveRecord || !liveRecord->Enabled()) return;
+    const PlanRecord* plan = book.PlanAt(book.FindPlan(shownPlan));
+    windows.SetText(window, ::veltra::control::kRecordLine,
+                    liveRecord->RecordLine(plan ? PlanKindOf(*plan) : shownPlan, shownPlan,
+                                           state.periodCount));
 }
 
 void PlanDisplay::SetBetCount(int betCount) {

@@ -36,8 +36,11 @@ class PlanDisplay {
     // The same without refreshing the box, for many draws in a row (Refresh once after
     // the last): writing the whole text per draw would make a long run quadratic.
     void TakeLiveDraw(const DrawRecord& draw);
-    // Writes the plan text and the statistics into the box, caret at the end.
+    // Writes the plan text and the statistics into the box, caret at the end, and the
+    // honest record's line.
     void Refresh();
+    // Writes the honest record's line alone (when a record is kept).
+    void RefreshRecordLine();
     // Shows the plan for a bet count and rebuilds it; the replay's hit chance follows
     // the count.
     void SetBetCount(int betCount);
