@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "plan/plan_book.h"
@@ -118,16 +120,40 @@ RecordView LiveRecord::View(bool notify) {
         return view;
     }
     const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
-    const std::vector<RecordTally> week = store.Tallies(weekStart);
-    for (const RecordTally& all : store.Tallies(0)) {
-        RecordTally recent;
-        for (const RecordTally& t : week) {
-            if (t.planKind == all.planKind && t.planName == all.planName &&
-                t.periodCount == all.periodCount) {
-                recent = t;
+    // One read of the forecasts gives the rows and both spans' tallies.
+    std::vector<LiveForecast> forecasts = store.Forecasts();
+    using Key = std::tuple<std::string, std::string, int>;
+    std::map<Key, std::pair<RecordTally, RecordTally>> tallies;  // last 7 days, all time
+    std::map<std::pair<int, int>, std::string> chanceTexts;
+    view.forecasts.reserve(forecasts.size());
+    for (LiveForecast& f : forecasts) {
+        const std::pair<int, int> chanceKey{f.chanceOutcomes, f.periodCount};
+        auto chance = chanceTexts.find(chanceKey);
+        if (chance == chanceTexts.end()) {
+            chance = chanceTexts.emplace(chanceKey, ChanceText(f)).first;
+        }
+        if (f.outcome != ForecastOutcome::Open) {
+            auto& [week, all] = tallies[Key{f.planKind, f.planName, f.periodCount}];
+            const double p = WindowChance(f.chanceOutcomes, f.periodCount);
+            const bool hit = f.outcome == ForecastOutcome::Hit;
+            for (RecordTally* t : {&all, f.issuedAt >= weekStart ? &week : nullptr}) {
+                if (!t) continue;
+                ++t->decided;
+                t->hits += hit ? 1 : 0;
+                t->chanceSum += p;
             }
         }
-        view.tallyRows.push_back({all.planKind, all.planName, std::to_string(all.periodCount),
+        RecordRow row;
+        row.date = DateOf(f.issuedText);
+        row.cells = {std::move(f.issuedText), std::move(f.planName), std::to_string(f.periodCount),
+                     std::move(f.firstPeriod), std::move(f.lastPeriod), std::move(f.forecast),
+                     OutcomeText(f.outcome), std::move(f.hitPeriod), std::move(f.hitNumbers),
+                     chance->second};
+        view.forecasts.push_back(std::move(row));
+    }
+    for (const auto& [key, spans] : tallies) {
+        const auto& [recent, all] = spans;
+        view.tallyRows.push_back({std::get<0>(key), std::get<1>(key), std::to_string(std::get<2>(key)),
                                   std::to_string(recent.decided), std::to_string(recent.hits),
                                   PercentText(recent.hits, recent.decided),
                                   PercentText(recent.chanceSum, recent.decided),
@@ -145,13 +171,6 @@ RecordView LiveRecord::View(bool notify) {
         point.big = point.sum >= 11;
         point.odd = point.sum % 2 == 1;
         view.trend.push_back(std::move(point));
-    }
-    for (const LiveForecast& f : store.Forecasts()) {
-        view.forecasts.push_back(
-            {DateOf(f.issuedText),
-             {f.issuedText, f.planName, std::to_string(f.periodCount), f.firstPeriod,
-              f.lastPeriod, f.forecast, OutcomeText(f.outcome), f.hitPeriod, f.hitNumbers,
-              ChanceText(f)}});
     }
     view.status = "开奖 " + std::to_string(store.DrawCount()) + " 期，实盘预测 " +
                   std::to_string(view.forecasts.size()) + " 条";
