@@ -144,8 +144,6 @@ void Application::MainWindowStartup() {
     state.periodCount = windows.ComboSelection(kMainWindow, control::kPeriodCombo) + 1;
     state.notifyDraws =
         environment.notifyAlways || settings->ReadSetting(kNotifyKey, "0") == "1";
-    // The record is opened before the draws come, so the start-up's draws go into it.
-    liveRecord->Open(environment.dataDirectory);
     loading->Show("正在连接服务器……");
     view->SetTitle(profile.applicationName);
 
@@ -164,10 +162,12 @@ void Application::MainWindowStartup() {
     state.startupComplete = true;
     loading->Close();
     if (!profile.betPrefix.empty()) BetRangeLayout();
-    // The start-up's draws may decide forecasts an earlier run made.
+    windows.ShowWindow(kMainWindow);
+    // The record once the window is up, so that it adds nothing to the start-up the
+    // user waits for. The start-up's draws may decide forecasts an earlier run made.
+    liveRecord->Open(environment.dataDirectory);
     liveRecord->AddSeenDraws(*recentDraws);
     planDisplay->RefreshRecordLine();
-    windows.ShowWindow(kMainWindow);
     // Said once, on the window the user sees: the program runs on without a record.
     liveRecord->SetProblemHandler([this](const std::string& reason) { ShowRecordProblem(reason); });
 }
