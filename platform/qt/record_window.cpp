@@ -34,6 +34,9 @@ QTableView* MakeTable(QWidget* parent, RecordTableModel* model, const char* name
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(22);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Widths from the header and the first rows only: measuring every row of a year
+    // would cost more than the whole window.
+    table->horizontalHeader()->setResizeContentsPrecision(40);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -102,6 +105,7 @@ RecordWindow::RecordWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void RecordWindow::SetView(const RecordView& view) {
     std::vector<std::string> none;
     tally->SetRows(view.tallyColumns, view.tallyRows, none);
+    tallyTable->resizeColumnsToContents();
     chart->SetPoints(view.trend);
 
     std::vector<std::vector<std::string>> rows;
@@ -126,6 +130,7 @@ void RecordWindow::SetView(const RecordView& view) {
         dateFilter->setCurrentIndex(at < 0 ? 0 : at);
     }
     FilterByDate();
+    forecastTable->resizeColumnsToContents();
     {
         const QSignalBlocker quiet(notify);
         notify->setChecked(view.notify);
