@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/qt/qt_window_system.h"
+#include "tests/qt/fake_notifications.h"
 #include "tests/qt/qt_test_environment.h"
 
 namespace veltra {
@@ -68,38 +69,12 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new PrivateBus);
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
     new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
 
-}  // namespace
-
-// The notification service of the desktop, as small as the test needs.
-class FakeNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-  public:
-    int calls = 0;
-    QString application, summary, body;
-    int timeout = 0;
-
-  public slots:
-    uint Notify(const QString& app, uint /*replaces*/, const QString& /*icon*/,
-                const QString& title, const QString& text, const QStringList& /*actions*/,
-                const QVariantMap& /*hints*/, int expire) {
-        ++calls;
-        application = app;
-        summary = title;
-        body = text;
-        timeout = expire;
-        return static_cast<uint>(calls);
-    }
-};
-
-namespace {
-
 TEST(DesktopNotifier, ALiveDrawReachesTheNotificationServiceOnTheSessionBus) {
     if (PrivateBus::address.empty()) GTEST_SKIP() << "dbus-daemon is not installed";
     QDBusConnection service = QDBusConnection::connectToBus(
         QString::fromStdString(PrivateBus::address), QStringLiteral("fake-notifications"));
     ASSERT_TRUE(service.isConnected());
-    FakeNotifications fake;
+    test::FakeNotifications fake;
     ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                        QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
@@ -128,5 +103,3 @@ TEST(DesktopNotifier, ALiveDrawReachesTheNotificationServiceOnTheSessionBus) {
 
 }  // namespace
 }  // namespace veltra
-
-#include "desktop_notifier_test.moc"
