@@ -40,6 +40,7 @@ CREATE TABLE IF NOT EXISTS forecasts(
   decided_at INTEGER NOT NULL DEFAULT 0,
   UNIQUE(plan_kind, plan_name, period_count, first_period, forecast));
 CREATE INDEX IF NOT EXISTS forecasts_issued ON forecasts(issued_at);
+CREATE INDEX IF NOT EXISTS forecasts_open ON forecasts(id) WHERE outcome = 0;
 )";
 
 constexpr const char* kForecastColumns =
