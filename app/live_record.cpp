@@ -96,7 +96,8 @@ void LiveRecord::TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChan
 
 std::string LiveRecord::RecordLine(const std::string& kind, const std::string& name,
                                    int periodCount) {
-    if (!store.IsOpen()) return "实盘记录：无法保存（" + problem + "）";
+    // Without a store the problem was said once (the balloon); the line says nothing.
+    if (!store.IsOpen()) return {};
     const auto find = [&](int64_t since) {
         for (RecordTally& t : store.Tallies(since)) {
             if (t.planKind == kind && t.planName == name && t.periodCount == periodCount) return t;

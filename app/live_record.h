@@ -52,7 +52,7 @@ class LiveRecord {
     void TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChange>& changes,
                       int periodsPerDay);
 
-    // "实盘记录：近7天 …；全部 …" for one plan and period setting.
+    // "实盘记录：近7天 …；全部 …" for one plan and period setting; empty without a store.
     std::string RecordLine(const std::string& kind, const std::string& name, int periodCount);
     // Everything the record window shows.
     RecordView View(bool notify);

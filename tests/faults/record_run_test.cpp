@@ -117,7 +117,7 @@ TEST(RecordRuns, AStoreThatCannotBeUsedIsSaidOnceAndThePlanIsAsWithoutOne) {
     ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(balloon->balloonShows, 1);
     EXPECT_TRUE(balloon->balloonText.starts_with("实盘记录无法保存，程序照常运行：")) << balloon->balloonText;
-    EXPECT_TRUE(p.Text(control::kRecordLine).starts_with("实盘记录：无法保存"));
+    EXPECT_EQ(p.Text(control::kRecordLine), "") << "said once, by the balloon";
 
     LiveDraw(fixture, p, kDraw011);
     reference.WorkingTick();

@@ -84,10 +84,16 @@ TEST_F(TerminalKeysTest, ThePlainLogPrintsTheRecordLineAfterThePlanAndABalloonOn
     ASSERT_NE(line, std::string::npos) << first;
     EXPECT_LT(plan, line);
 
-    windows.SetText(kMainWindow, control::kRecordLine, "实盘记录：无法保存（x）");
+    // A changed record alone prints its line; a balloon is one line, once.
+    const std::string next = "实盘记录：近7天 预测13期 中10期 76.92%，随机 87.50%；全部 预测13期 中10期 76.92%，随机 87.50%";
+    windows.SetText(kMainWindow, control::kRecordLine, next);
     windows.ShowBalloonTip(kMainWindow, control::kBalloonTip, "实盘记录无法保存，程序照常运行：x", 0, 0);
     view->Flush();
-    EXPECT_EQ(Take(), "实盘记录：无法保存（x）\n提示：实盘记录无法保存，程序照常运行：x\n");
+    EXPECT_EQ(Take(), next + "\n提示：实盘记录无法保存，程序照常运行：x\n");
+    view->Flush();
+    EXPECT_EQ(Take(), "");
+    // Without a record the line is empty and nothing is printed for it.
+    windows.SetText(kMainWindow, control::kRecordLine, "");
     view->Flush();
     EXPECT_EQ(Take(), "");
 }
