@@ -16,8 +16,8 @@ jobs=${JOBS:-$(nproc)}
 flag() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 # Named on the command line (not through the environment), so that they hold in a
 # build/ configured before as well.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWITH_GUI=ON -DWITH_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" -DCMAKE_C_FLAGS="$(flag CPPFLAGS) $(flag CFLAGS)" \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DWITH_GUI=ON -DWITH_WERROR=ON \
+  -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flag LDFLAGS)" \
   -DCMAKE_MODULE_LINKER_FLAGS="$(flag LDFLAGS)" >/dev/null
 cmake --build build -j "$jobs"
