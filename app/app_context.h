@@ -38,6 +38,10 @@ struct Environment {
     // Installed (not run from the build tree): updates come through the package
     // manager, so an offered update is only announced.
     bool installed = false;
+    // Where the player's record (record.db) is kept; empty: no record.
+    std::filesystem::path dataDirectory{};
+    // A notification on every live draw whatever the 新开奖通知 setting (--notify).
+    bool notifyAlways = false;
 };
 
 // What the update check and the window's handlers share; the draw start-up and the

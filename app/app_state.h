@@ -17,6 +17,7 @@ enum class StartupFailure {
 struct AppState {
     int periodCount = 3;           // the period setting "公式期数" in force
     bool startupComplete = false;  // set once start-up has passed its network steps
+    bool notifyDraws = false;      // a desktop notification on every live draw
     std::string settingsPath;
     std::string updaterPath;
     StartupFailure startupFailure = StartupFailure::None;

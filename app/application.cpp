@@ -44,6 +44,9 @@ Application::Application(WindowSystem& windowSystem, Clock& systemClock,
                                                          *appInfo, *client});
     countdown = std::make_unique<Countdown>(windows, *view, *periodClock, *planDisplay,
                                             *recentDraws, *currentSnapshot);
+    liveRecord = std::make_unique<LiveRecord>(
+        clock, environment.product.value_or(ThisProduct()).drawZone);
+    planDisplay->SetLiveRecord(liveRecord.get());
     windows.SetEventHandler(this);
 }
 
@@ -61,6 +64,8 @@ void Application::Shutdown() {
     handlers.reset();
     settings.reset();
     countdown.reset();
+    if (planDisplay) planDisplay->SetLiveRecord(nullptr);
+    liveRecord.reset();
     context.reset();
     periodClock.reset();
     drawSource.reset();
@@ -137,6 +142,8 @@ void Application::MainWindowStartup() {
                               static_cast<int>(std::clamp<int64_t>(n - 1, -1, 3)));
     windows.ClearListRows(kMainWindow, control::kHistoryList);
     state.periodCount = windows.ComboSelection(kMainWindow, control::kPeriodCombo) + 1;
+    state.notifyDraws =
+        environment.notifyAlways || settings->ReadSetting(kNotifyKey, "0") == "1";
     loading->Show("正在连接服务器……");
     view->SetTitle(profile.applicationName);
 
@@ -145,7 +152,8 @@ void Application::MainWindowStartup() {
                                      *recentDraws, *planBook, *planDisplay};
     StartupTasks tasks(*context, drawParts);
     const bool connected = tasks.RunUpdateCheck(kMainWindow, control::kPlanBox);
-    if (!connected || !tasks.RunDrawStartup()) {
+    const bool drawsReady = connected && tasks.RunDrawStartup();
+    if (!drawsReady) {
         if (connected) state.startupFailure = StartupFailure::DrawsUnavailable;
         windows.DestroyWindow(kMainWindow);
         EndProcess(0);
@@ -155,6 +163,34 @@ void Application::MainWindowStartup() {
     loading->Close();
     if (!profile.betPrefix.empty()) BetRangeLayout();
     windows.ShowWindow(kMainWindow);
+    // The record once the window is up, so that it adds nothing to the start-up the
+    // user waits for. The start-up's draws may decide forecasts an earlier run made.
+    liveRecord->Open(environment.dataDirectory);
+    liveRecord->AddSeenDraws(*recentDraws);
+    planDisplay->RefreshRecordLine();
+    // Said once, on the window the user sees: the program runs on without a record.
+    liveRecord->SetProblemHandler([this](const std::string& reason) { ShowRecordProblem(reason); });
+}
+
+void Application::ShowRecordProblem(const std::string& reason) {
+    const Rect window = windows.WindowGeometry(kMainWindow);
+    const Rect box = windows.Geometry(kMainWindow, control::kPlanBox);
+    windows.ShowBalloonTip(kMainWindow, control::kBalloonTip,
+                           "实盘记录无法保存，程序照常运行：" + reason,
+                           window.x + box.x + box.width / 2, window.y + box.y);
+}
+
+void Application::OpenRecord() {
+    windows.ShowRecordWindow(liveRecord->View(state.notifyDraws));
+}
+
+void Application::OnRecordNotifyChanged(bool on) {
+    state.notifyDraws = on || environment.notifyAlways;
+    if (settings) settings->WriteSetting(kNotifyKey, on ? "1" : "0");
+}
+
+RecordExport Application::OnRecordExport() {
+    return {liveRecord->ExportName(), liveRecord->Csv()};
 }
 
 void Application::BetRangeLayout() {
@@ -195,6 +231,7 @@ void Application::OnClick(std::string_view window, std::string_view name) {
     if (name == control::kClearButton) handlers->ClearAndRebuild();
     if (name == control::kCloseButton) handlers->Close();
     if (name == control::kMinimiseButton) handlers->Minimise();
+    if (name == control::kRecordButton) OpenRecord();
 }
 
 void Application::OnSliderMoved(std::string_view window, std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include "app/app_context.h"
 #include "app/countdown.h"
+#include "app/live_record.h"
 #include "app/main_window_events.h"
 #include "app/settings_file.h"
 #include "draws/client_draw_source.h"
@@ -41,6 +42,7 @@ class Application final : public WindowEvents {
     const AppState& State() const { return state; }
     const ProductProfile& Profile() const { return profile; }
     Countdown& CountdownTimer() { return *countdown; }
+    LiveRecord& Record() { return *liveRecord; }
 
     // --- WindowEvents
     void OnClick(std::string_view window, std::string_view control) override;
@@ -53,11 +55,15 @@ class Application final : public WindowEvents {
     void OnTimer(std::string_view window, std::string_view timer) override;
     void OnCloseRequest(std::string_view window) override;
     void OnFirstActivation(std::string_view window) override;
+    void OnRecordNotifyChanged(bool on) override;
+    RecordExport OnRecordExport() override;
 
   private:
     void ParseBetRange();
     void MainWindowStartup();
     void BetRangeLayout();
+    void OpenRecord();
+    void ShowRecordProblem(const std::string& reason);
 
     WindowSystem& windows;
     Clock& clock;
@@ -83,6 +89,7 @@ class Application final : public WindowEvents {
     std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<MainWindowEvents> handlers;
     std::unique_ptr<Countdown> countdown;
+    std::unique_ptr<LiveRecord> liveRecord;
     bool shutDown = false;
 };
 

@@ -43,7 +43,7 @@ void Countdown::CountdownTick() {
         return;
     }
     windows.ProcessPendingEvents();
-    display.OnNewDraw(latest);
+    display.OnLiveDraw(latest);
     recentDraws.InsertFront(latest);
     AddDrawRow(view, latest);
 }

@@ -19,6 +19,9 @@ WindowDesign MainWindowDesign() {
     c.back().picture = artwork::kMinimise;
     c.push_back(MakeControl(control::kCloseButton, K::PictureButton, {972, 0, 28, 33}));
     c.back().picture = artwork::kClose;
+    c.push_back(MakeControl(control::kRecordButton, K::PictureButton, {916, 0, 28, 33}));
+    c.back().picture = artwork::kRecord;
+    c.back().toolTip = "记录与走势";
     c.push_back(MakeControl("透明标签1", K::TransparentLabel, {7, 37, 83, 32}, "实时开奖"));
     c.back().look = ControlLook::Heading;
     c.push_back(MakeControl(control::kCurrentPeriod, K::TransparentLabel, {14, 108, 154, 16},
@@ -70,6 +73,8 @@ WindowDesign MainWindowDesign() {
     c.back().columns = {{"开奖期号", 100}, {"开奖号", 62}};
     c.back().rows = {{"00000000-00", "0,0,0"}};
     c.push_back(MakeControl(control::kAdvertBox, K::Browser, {736, 42, 259, 613}));
+    c.push_back(MakeControl(control::kRecordLine, K::Label, {0, 0, 0, 0}));
+    c.back().visible = false;
     return w;
 }
 

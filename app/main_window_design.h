@@ -13,6 +13,11 @@ namespace control {
 inline constexpr const char* kTitle = "透明标签_窗口标题";
 inline constexpr const char* kMinimiseButton = "图形按钮2";
 inline constexpr const char* kCloseButton = "图形按钮1";
+// Opens the record window; left of the minimise button.
+inline constexpr const char* kRecordButton = "图形按钮3";
+// The honest record in one line; hidden in the window (the record window shows it),
+// printed by the terminal view after the plan.
+inline constexpr const char* kRecordLine = "标签_实盘记录";
 inline constexpr const char* kCurrentPeriod = "透明标签_当前期号";
 inline constexpr const char* kDrawNumber[5] = {"透明标签_开奖1", "透明标签_开奖2", "透明标签_开奖3",
                                                "透明标签_开奖4", "透明标签_开奖5"};
@@ -40,6 +45,7 @@ inline constexpr const char* kBackground = "background";         // 1000 x 700
 inline constexpr const char* kBetBackground = "background-bet";  // 1000 x 782
 inline constexpr const char* kMinimise = "button-minimise";      // 28 x 33
 inline constexpr const char* kClose = "button-close";            // 28 x 33
+inline constexpr const char* kRecord = "button-record";          // 28 x 33
 inline constexpr const char* kLoading = "loading";               // 377 x 126
 }  // namespace artwork
 

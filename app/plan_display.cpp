@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/main_window_design.h"
 #include "base/text_integer.h"
 #include "base/text_split.h"
 #include "plan/plan_statistics.h"
@@ -13,6 +14,8 @@ namespace {
 
 // The draws replayed at a rebuild: the newest and the 49 before it.
 constexpr int kReplayedDraws = 50;
+// The lottery's draws a day: the serial of a period runs 001..082.
+constexpr int kPeriodsPerDay = 82;
 
 std::vector<std::string> WordsOf(std::string_view text) {
     return SplitText(ReplaceAll(text, "\r\n", " "), " ");
@@ -42,6 +45,58 @@ void PlanDisplay::OnNewDraw(const DrawRecord& draw) {
     Refresh();
 }
 
+void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
+    struct Before {
+        int count = 0;
+        ForecastEntry newest;
+    };
+    std::vector<Before> before;
+    for (int i = 1; i <= book.PlanCount(); ++i) {
+        const PlanRecord& plan = *book.PlanAt(i);
+        before.push_back({plan.EntryCount(), plan.entries.empty() ? ForecastEntry{}
+                                                                  : plan.entries.back()});
+    }
+    TakeLiveDraw(draw);
+    // A plan whose newest forecast is another one now has decided the one before.
+    DrawNumbers numbers;
+    PlanBook::SplitDraw(draw.numbers, numbers);
+    std::vector<PlanChange> changes;
+    std::string shownOutcome;
+    for (int i = 1; i <= book.PlanCount() && i <= static_cast<int>(before.size()); ++i) {
+        const PlanRecord& plan = *book.PlanAt(i);
+        const Before& b = before[static_cast<size_t>(i - 1)];
+        const ForecastEntry* now = plan.entries.empty() ? nullptr : &plan.entries.back();
+        const bool changed = plan.EntryCount() != b.count ||
+                             (now && (now->startSerial != b.newest.startSerial ||
+                                      now->forecast != b.newest.forecast));
+        if (!changed) continue;
+        PlanChange change;
+        change.plan = &plan;
+        change.kind = PlanKindOf(plan);
+        if (b.count > 0 && plan.kind) {
+            change.decided = b.newest;
+            change.hit = plan.kind->验证预测(numbers, b.newest.forecast);
+        }
+        change.issued = now != nullptr;
+        if (plan.name == shownPlan) shownOutcome = DecidedText(change);
+        changes.push_back(std::move(change));
+    }
+    if (liveRecord) liveRecord->TakeLiveDraw(draw, changes, kPeriodsPerDay);
+    Refresh();
+    if (state.notifyDraws) {
+        windows.ShowNotification("吉林快3 第" + draw.period + "期 " + draw.numbers, shownOutcome);
+    }
+    if (liveRecord && windows.RecordWindowOpen()) {
+        windows.ShowRecordWindow(liveRecord->View(state.notifyDraws));
+    }
+}
+
+std::string PlanDisplay::PlanKindOf(const PlanRecord& plan) const {
+    // The product's own plan is filed under its type; plans of a bet template under
+    // the name the template gave them.
+    return plan.name == profile.planTitle ? profile.planName : plan.name;
+}
+
 void PlanDisplay::TakeLiveDraw(const DrawRecord& draw) {
     book.OnDraw(draw.period, draw.numbers, uptime.UptimeMilliseconds(), "");
 }
@@ -60,7 +115,16 @@ void PlanDisplay::Refresh() {
     if (control.empty()) return;  // not bound to a box yet
     windows.SetText(window, control, BoxText());
     windows.SetSelectionStart(window, control, -1);
+    RefreshRecordLine();
     windows.ProcessPendingEvents();
+}
+
+void PlanDisplay::RefreshRecordLine() {
+    if (control.empty() || !liveRecord || !liveRecord->Enabled()) return;
+    const PlanRecord* plan = book.PlanAt(book.FindPlan(shownPlan));
+    windows.SetText(window, ::veltra::control::kRecordLine,
+                    liveRecord->RecordLine(plan ? PlanKindOf(*plan) : shownPlan, shownPlan,
+                                           state.periodCount));
 }
 
 void PlanDisplay::SetBetCount(int betCount) {

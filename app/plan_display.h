@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "app/live_record.h"
 #include "app/product_profile.h"
 #include "draws/draw_record.h"
 #include "draws/recent_draws.h"
@@ -24,11 +25,22 @@ class PlanDisplay {
     void Bind(std::string_view window, std::string_view control, std::string_view planName);
     // A live draw: every plan verifies and issues its next forecast; the box is refreshed.
     void OnNewDraw(const DrawRecord& draw);
+    // A draw that came in live while the program runs: as OnNewDraw, and the record
+    // keeps it with the forecasts it decided and issued; with 新开奖通知 on, a desktop
+    // notification says the draw and the outcome of the shown plan's forecast.
+    void OnLiveDraw(const DrawRecord& draw);
+    // The record the live draws go to; null: none.
+    void SetLiveRecord(LiveRecord* record) { liveRecord = record; }
+    // The plan type of a plan of the book, as the record files it.
+    std::string PlanKindOf(const PlanRecord& plan) const;
     // The same without refreshing the box, for many draws in a row (Refresh once after
     // the last): writing the whole text per draw would make a long run quadratic.
     void TakeLiveDraw(const DrawRecord& draw);
-    // Writes the plan text and the statistics into the box, caret at the end.
+    // Writes the plan text and the statistics into the box, caret at the end, and the
+    // honest record's line.
     void Refresh();
+    // Writes the honest record's line alone (when a record is kept).
+    void RefreshRecordLine();
     // Shows the plan for a bet count and rebuilds it; the replay's hit chance follows
     // the count.
     void SetBetCount(int betCount);
@@ -55,6 +67,7 @@ class PlanDisplay {
     std::string window;
     std::string control;
     std::string shownPlan;
+    LiveRecord* liveRecord = nullptr;
 };
 
 }  // namespace veltra

@@ -16,6 +16,14 @@ ProgramOptionsResult ParseProgramOptions(const std::vector<std::string>& args) {
             result.options.acceptUpdate = true;
         } else if (arg == "--verbose") {
             result.options.verbose = true;
+        } else if (arg == "--notify") {
+            result.options.notify = true;
+        } else if (arg == "--data-dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                result.error = "--data-dir needs a directory";
+                return result;
+            }
+            result.options.dataDirectory = args[++i];
         } else if (arg == "--help" || arg == "-h") {
             result.help = true;
         } else if (arg == "--version") {
@@ -61,6 +69,14 @@ ProgramOptionsResult ParseProgramOptions(const std::vector<std::string>& args) {
     }
     result.ok = true;
     return result;
+}
+
+std::string DefaultDataDirectory(const EnvironmentReader& environment) {
+    const char* data = environment("XDG_DATA_HOME");
+    if (data && data[0] == '/') return std::string(data) + "/veltra-jlk3";
+    const char* home = environment("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/veltra-jlk3";
+    return {};
 }
 
 bool DisplayAvailable(const EnvironmentReader& environment) {

@@ -17,6 +17,8 @@ inline constexpr std::string_view kPeriodSettingKey = "公式期数";
 inline constexpr std::string_view kPeriodSettingDefault = "3";
 // The bet count (decimal integer text); its default is derived from the bet range.
 inline constexpr std::string_view kBetCountKey = "选择注数";
+// A desktop notification on every live draw: "1" on, anything else off; off when missing.
+inline constexpr std::string_view kNotifyKey = "新开奖通知";
 
 // The settings section of one application in the settings file. Keeps no copy: every
 // read sees the file as it is at that moment.

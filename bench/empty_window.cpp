@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -19,8 +20,11 @@ class EmptyWindow : public QWidget {
         painted = true;
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        std::cerr << "first-paint empty " << now.tv_sec * 1'000'000'000LL + now.tv_nsec
-                  << std::endl;
+        // One write: standard error is unbuffered, and the reader parses the number as
+        // soon as the line's start has arrived.
+        const std::string line = "first-paint empty " +
+                                 std::to_string(now.tv_sec * 1'000'000'000LL + now.tv_nsec) + "\n";
+        std::cerr << line << std::flush;
     }
 
   private:

@@ -12,7 +12,7 @@ trap 'kill $server $program 2>/dev/null || true; rm -rf "$work"' EXIT
 server=$!
 for _ in $(seq 1 100); do grep -q '^listening' "$work/server.out" && break; sleep 0.1; done
 url=$(sed -n 's/^listening main=\([^ ]*\) .*/\1/p' "$work/server.out")
-(cd "$work" && exec "$OLDPWD/$build/program/Veltra吉林快3平刷和值大小" --headless --server "$url" >/dev/null 2>&1) &
+(cd "$work" && XDG_DATA_HOME="$work/data" exec "$OLDPWD/$build/program/Veltra吉林快3平刷和值大小" --headless --server "$url" >/dev/null 2>&1) &
 program=$!
 sleep 3  # start-up done
 ticks() { awk '{print $14 + $15}' /proc/"$program"/stat; }

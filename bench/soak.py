@@ -107,7 +107,9 @@ def main():
         return anchor_time + (period_index(period) - anchor_index) * INTERVAL
 
     errors = open(os.path.join(work, "program.err"), "wb")
-    program = subprocess.Popen([PROGRAM, "--headless", "--server", main_url], cwd=work,
+    # The program's record goes to the work directory, not the user's data directory.
+    environment = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"))
+    program = subprocess.Popen([PROGRAM, "--headless", "--server", main_url], cwd=work, env=environment,
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors)
     output = ProgramOutput(program.stdout)
     output.start()

@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
+    // The programs' record goes to the work directory, not the user's data directory.
+    setenv("XDG_DATA_HOME", (work.Path() / "data").c_str(), 1);
     for (int i = 0; i < starts; ++i) {
         for (Figures& f : programs) {
             if (!Measure(f, server.MainUrl(), work.Path().string())) {

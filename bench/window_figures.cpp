@@ -3,7 +3,8 @@
 //   - process start to the main window's first paint (median of several starts),
 //   - CPU used over an idle stretch of the countdown (percent of one core),
 //   - the peak resident memory (VmHWM) at the end of that stretch.
-// Usage: window_figures [--starts N] [--idle-seconds S]
+// Usage: window_figures [--starts N] [--idle-seconds S] [--program PATH]
+// (--program: another build's program, to compare builds on the same machine)
 #include <signal.h>
 #include <unistd.h>
 
@@ -68,7 +69,9 @@ long PeakKiB(pid_t pid) {
 int main(int argc, char** argv) {
     int starts = 9;
     int idleSeconds = 60;
+    std::string programPath = VELTRA_PROGRAM;
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--program") programPath = argv[i + 1];
         if (std::string(argv[i]) == "--starts") starts = std::atoi(argv[i + 1]);
         if (std::string(argv[i]) == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
     }
@@ -84,6 +87,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("XDG_RUNTIME_DIR", (work.Path() / "runtime").c_str(), 1);
     setenv("VELTRA_REPORT_FIRST_PAINT", "1", 1);
+    // The program's record goes to the work directory, not the user's data directory.
+    setenv("XDG_DATA_HOME", (work.Path() / "data").c_str(), 1);
     // A day with one draw an hour: no draw falls into the idle stretch.
     veltra::test::AppServerProcess server({"--interval", "3600"});
     if (!server.Running()) {
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<std::string> empty = {VELTRA_EMPTY_WINDOW};
-    const std::vector<std::string> program = {VELTRA_PROGRAM, "--server", server.MainUrl()};
+    const std::vector<std::string> program = {programPath, "--server", server.MainUrl()};
     const std::string dir = work.Path().string();
 
     // Start-up, alternating the two so that both see the same machine.

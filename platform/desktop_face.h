@@ -27,7 +27,7 @@ class DesktopFace {
 
 // The module's entry point, exported under kOpenDesktopFace: the face, or null when
 // version is not the one the module was built with.
-inline constexpr int kDesktopFaceVersion = 2;
+inline constexpr int kDesktopFaceVersion = 3;
 inline constexpr char kOpenDesktopFace[] = "VeltraOpenDesktopFace";
 using OpenDesktopFaceFunction = DesktopFace* (*)(int version, const DesktopFaceOptions& options);
 

@@ -62,6 +62,7 @@ struct ControlDesign {
     std::vector<std::vector<std::string>> rows;  // design-time list rows
     std::string picture;                         // artwork name for pictures and picture buttons
     ControlLook look = ControlLook::Plain;
+    std::string toolTip;  // shown when the pointer rests on the control; empty: none
 };
 
 // A control with the fields most designs set; the rest keep their defaults.

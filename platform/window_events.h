@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/record_view.h"
+
 namespace veltra {
 
 class WindowEvents {
@@ -32,6 +34,10 @@ class WindowEvents {
     // The user asked the window system to close the window.
     virtual void OnCloseRequest(std::string_view /*window*/) {}
     virtual void OnFirstActivation(std::string_view /*window*/) {}
+    // The record window's 新开奖通知 switch was set on or off by the user.
+    virtual void OnRecordNotifyChanged(bool /*on*/) {}
+    // The record's export: the CSV file's suggested name and bytes.
+    virtual RecordExport OnRecordExport() { return {}; }
 };
 
 }  // namespace veltra

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window_design.h"
+#include "platform/record_view.h"
 #include "platform/window_events.h"
 
 namespace veltra {
@@ -97,6 +98,14 @@ class WindowSystem {
     // Pops up a balloon tip control with text at a screen point.
     virtual void ShowBalloonTip(std::string_view window, std::string_view control,
                                 std::string_view text, int x, int y) = 0;
+
+    // --- the record window and desktop notifications; a window system without them
+    // ignores them.
+    // Opens the record window with view, or shows view in it when it is open.
+    virtual void ShowRecordWindow(const RecordView& /*view*/) {}
+    virtual bool RecordWindowOpen() const { return false; }
+    // A desktop notification; nothing when the desktop has no notification service.
+    virtual void ShowNotification(std::string_view /*title*/, std::string_view /*body*/) {}
 
     // Runs the message loop until QuitMessageLoop; returns its exit code.
     virtual int RunMessageLoop() = 0;

@@ -68,6 +68,10 @@ veltra::Environment MakeEnvironment(const veltra::ProgramOptions& options) {
             environment.currentDirectory = settings;
         }
     }
+    environment.dataDirectory = options.dataDirectory.empty()
+                                    ? veltra::DefaultDataDirectory(std::getenv)
+                                    : options.dataDirectory;
+    environment.notifyAlways = options.notify;
     environment.programOptions = options.forwarded;
     environment.updateError = options.updateError;
     environment.writeUpdater = [](const std::filesystem::path& path) {
@@ -82,6 +86,8 @@ int RunHeadless(const veltra::ProgramOptions& options) {
                               isatty(STDIN_FILENO) != 0, options.acceptUpdate);
     veltra::TerminalView::InstallSignalHandlers();
     view.Attach();
+    // Keys only where a user types and reads: on a terminal at both ends.
+    if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) view.EnableKeys(STDIN_FILENO);
     veltra::SystemClock clock;
     veltra::SystemProcessLauncher launcher;
     // Ctrl+C ends a call under way within a fraction of a second.

@@ -17,6 +17,8 @@ packages=(
   tzdata  # the zone files the tests run the program and the server in
 )
 if [ "${WITH_GUI:-ON}" != "OFF" ]; then
-  packages+=(qt6-base-dev libfontconfig-dev xvfb xauth x11-utils fonts-wqy-zenhei imagemagick)
+  # dbus-daemon: a private session bus for the notification test
+  packages+=(qt6-base-dev libfontconfig-dev xvfb xauth x11-utils fonts-wqy-zenhei imagemagick
+    dbus-daemon)
 fi
 scripts/apt-install.sh "${packages[@]}"

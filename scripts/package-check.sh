@@ -72,7 +72,7 @@ main=$(sed -n 's/^listening main=\([^ ]*\) .*/\1/p' "$work/server.log")
 [ -n "$main" ] || fail "the unpacked appserver did not say where it listens"
 mkdir -p "$work/home" "$work/start"
 status=0
-(cd "$work/start" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$work/home" \
+(cd "$work/start" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" \
     timeout -s INT 10 "$bin/veltra-jlk3" --server "$main" </dev/null >"$work/program.log" 2>&1) ||
     status=$?
 # Ended by the interrupt (or its own clean end), not by a crash.
@@ -80,5 +80,7 @@ status=0
     fail "the unpacked program ended with $status: $(cat "$work/program.log")"
 grep -q '当前计划统计' "$work/program.log" || fail "the unpacked program showed no plan: $(cat "$work/program.log")"
 [ -d "$work/home/.config/veltra-jlk3" ] || fail "the installed program made no ~/.config/veltra-jlk3"
+[ -f "$work/home/.local/share/veltra-jlk3/record.db" ] ||
+    fail "the installed program kept no record in ~/.local/share/veltra-jlk3"
 [ -z "$(ls -A "$work/start")" ] || fail "the installed program wrote into its working directory"
 echo "package check: $(basename "$deb") passed"

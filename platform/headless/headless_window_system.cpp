@@ -351,6 +351,25 @@ void HeadlessWindowSystem::RequestClose(std::string_view window) {
     if (events && WindowExists(window)) events->OnCloseRequest(window);
 }
 
+RecordExport HeadlessWindowSystem::ExportRecord() {
+    return events ? events->OnRecordExport() : RecordExport{};
+}
+
+void HeadlessWindowSystem::SetRecordNotify(bool on) {
+    recordView.notify = on;
+    if (events) events->OnRecordNotifyChanged(on);
+}
+
+void HeadlessWindowSystem::ShowRecordWindow(const RecordView& view) {
+    recordView = view;
+    recordWindowOpen = true;
+}
+
+void HeadlessWindowSystem::ShowNotification(std::string_view title, std::string_view body) {
+    notifications.push_back({std::string(title), std::string(body)});
+    if (notificationListener) notificationListener(notifications.back());
+}
+
 void HeadlessWindowSystem::AdvanceTime(int milliseconds) {
     const int64_t target = virtualNow + std::max(milliseconds, 0);
     for (;;) {

@@ -107,6 +107,9 @@ class HeadlessWindowSystem : public WindowSystem {
     std::string ClipboardText() const override { return clipboard; }
     void ShowBalloonTip(std::string_view window, std::string_view control, std::string_view text,
                         int x, int y) override;
+    void ShowRecordWindow(const RecordView& view) override;
+    bool RecordWindowOpen() const override { return recordWindowOpen; }
+    void ShowNotification(std::string_view title, std::string_view body) override;
     // Runs timers in real time (sleeping between them) until QuitMessageLoop.
     int RunMessageLoop() override;
     void QuitMessageLoop(int exitCode) override;
@@ -122,6 +125,11 @@ class HeadlessWindowSystem : public WindowSystem {
     // A link followed in a browser control; false when the program cancelled it.
     bool FollowLink(std::string_view window, std::string_view control, std::string_view url);
     void RequestClose(std::string_view window);
+    // The record's export, as the record window's button asks for it.
+    RecordExport ExportRecord();
+    // The user's 新开奖通知 switch in the record window.
+    void SetRecordNotify(bool on);
+    void CloseRecordWindow() { recordWindowOpen = false; }
     // Advances the virtual time, firing every timer that falls due, in time order.
     void AdvanceTime(int milliseconds);
     int64_t VirtualTime() const { return virtualNow; }
@@ -144,6 +152,17 @@ class HeadlessWindowSystem : public WindowSystem {
     const WindowState* Window(std::string_view window) const;
     const ControlState* Control(std::string_view window, std::string_view control) const;
     const std::vector<ShownMessage>& Messages() const { return messages; }
+    struct Notification {
+        std::string title;
+        std::string body;
+    };
+    const std::vector<Notification>& Notifications() const { return notifications; }
+    // Called for every notification (the terminal view rings the bell).
+    void SetNotificationListener(std::function<void(const Notification&)> listener) {
+        notificationListener = std::move(listener);
+    }
+    // What the record window shows; meaningful once it was opened.
+    const RecordView& ShownRecord() const { return recordView; }
     int PendingEventRuns() const { return pendingRuns; }
     bool QuitRequested() const { return quitRequested; }
     int ExitCode() const { return exitCode; }
@@ -163,6 +182,10 @@ class HeadlessWindowSystem : public WindowSystem {
     std::function<void()> pendingHook;
     std::function<void()> changeListener;
     std::function<void()> idleHook;
+    std::function<void(const Notification&)> notificationListener;
+    std::vector<Notification> notifications;
+    RecordView recordView;
+    bool recordWindowOpen = false;
     std::string clipboard;
     int pendingRuns = 0;
     int64_t virtualNow = 0;

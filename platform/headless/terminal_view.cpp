@@ -1,14 +1,19 @@
 // The terminal view of the headless window system.
 #include "platform/headless/terminal_view.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <ostream>
+#include <system_error>
 
 #include "app/main_window_design.h"
 #include "base/printable_text.h"
@@ -101,6 +106,10 @@ bool Accepts(std::string_view answer) {
 
 }  // namespace
 
+struct TerminalView::TerminalMode {
+    termios mode{};
+};
+
 TerminalView::TerminalView(HeadlessWindowSystem& windows, std::ostream& output,
                            bool outputIsTerminal, std::istream& input, bool inputIsTerminal,
                            bool acceptUpdate)
@@ -127,6 +136,10 @@ void TerminalView::Attach() {
     windows.SetPendingEventHook([this] {
         if (!loopRunning) Flush();
     });
+    windows.SetNotificationListener([this](const HeadlessWindowSystem::Notification&) {
+        // Only a terminal rings; a log gets no control characters.
+        if (bell && outputIsTerminal) output << '\a' << std::flush;
+    });
     attached = true;
     dirty = true;
 }
@@ -137,7 +150,76 @@ void TerminalView::Detach() {
     windows.SetMessageResponder(nullptr);
     windows.SetIdleHook(nullptr);
     windows.SetPendingEventHook(nullptr);
+    windows.SetNotificationListener(nullptr);
+    RestoreKeys();
     attached = false;
+}
+
+bool TerminalView::EnableKeys(int fd) {
+    termios mode{};
+    if (!isatty(fd) || tcgetattr(fd, &mode) != 0) return false;
+    savedMode = std::make_unique<TerminalMode>();
+    savedMode->mode = mode;
+    // No echo, no line buffering, reads that never wait; signals (Ctrl+C) stay on.
+    mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &mode) != 0) return false;
+    keysFd = fd;
+    keysRaw = true;
+    dirty = true;
+    return true;
+}
+
+void TerminalView::RestoreKeys() {
+    if (!keysRaw) return;
+    tcsetattr(keysFd, TCSANOW, &savedMode->mode);
+    keysRaw = false;
+}
+
+void TerminalView::ReadKeys() {
+    if (keysFd < 0 || !keysRaw) return;
+    for (;;) {
+        pollfd ready{keysFd, POLLIN, 0};
+        if (poll(&ready, 1, 0) != 1 || !(ready.revents & POLLIN)) return;
+        char key = 0;
+        if (read(keysFd, &key, 1) != 1) return;
+        HandleKey(key);
+        if (!keysRaw) return;  // q, or a key that ended the loop
+    }
+}
+
+void TerminalView::Say(const std::string& text) {
+    if (outputIsTerminal) {
+        message = text;
+        dirty = true;
+    } else {
+        output << "消息：" << text << "\n" << std::flush;
+    }
+}
+
+void TerminalView::HandleKey(char key) {
+    if (!windows.WindowVisible(kMainWindow)) return;
+    if (key >= '1' && key <= '3') {
+        windows.SelectComboItem(kMainWindow, control::kPeriodCombo, key - '1');
+        windows.Click(kMainWindow, control::kPeriodSwitch);
+    } else if (key == 'c' || key == 'C') {
+        windows.Click(kMainWindow, control::kClearButton);
+    } else if (key == 'e' || key == 'E') {
+        const RecordExport record = windows.ExportRecord();
+        if (record.fileName.empty()) {
+            Say("没有可导出的记录");
+            return;
+        }
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::current_path(error) / record.fileName;
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << record.bytes;
+        file.close();
+        Say(file ? "已导出：" + record.fileName : "导出失败：" + path.string());
+    } else if (key == 'q' || key == 'Q') {
+        windows.QuitMessageLoop(0);
+    }
 }
 
 bool TerminalView::InstallSignalHandlers() {
@@ -171,6 +253,7 @@ const volatile std::sig_atomic_t* TerminalView::InterruptFlag() {
 
 void TerminalView::Idle() {
     loopRunning = true;
+    ReadKeys();
     Flush();
     if (signalled) windows.QuitMessageLoop(0);
 }
@@ -193,6 +276,11 @@ TerminalView::Shown TerminalView::Read() const {
     }
     s.drawTime = OneLine(windows.Text(kMainWindow, control::kDrawTime));
     s.plan = LineFeeds(windows.Text(kMainWindow, control::kPlanBox));
+    s.record = OneLine(windows.Text(kMainWindow, control::kRecordLine));
+    if (const auto* balloon = windows.Control(kMainWindow, control::kBalloonTip)) {
+        s.balloon = OneLine(balloon->balloonText);
+        s.balloonShows = balloon->balloonShows;
+    }
     s.historyCount = windows.ListRowCount(kMainWindow, control::kHistoryList);
     const int shown = std::min(s.historyCount, static_cast<int>(kHistoryRows));
     for (int row = 0; row < shown; ++row) {
@@ -207,6 +295,9 @@ void TerminalView::Flush() {
     if (!dirty) return;
     dirty = false;
     Shown now = Read();
+    if (outputIsTerminal && now.balloonShows > last.balloonShows && !now.balloon.empty()) {
+        message = now.balloon;
+    }
     if (outputIsTerminal) {
         DrawScreen(now);
     } else {
@@ -242,6 +333,12 @@ void TerminalView::PrintChanges(const Shown& now) {
             text += same == 0 ? std::string("计划：\n")
                               : "计划（第 " + std::to_string(same + 1) + " 行起）：\n";
             for (size_t i = same; i < lines.size(); ++i) text += lines[i] + "\n";
+            if (!now.record.empty()) text += now.record + "\n";
+        } else if (now.record != last.record && !now.record.empty()) {
+            text += now.record + "\n";
+        }
+        if (now.balloonShows > last.balloonShows && !now.balloon.empty()) {
+            text += "提示：" + now.balloon + "\n";
         }
         text += PrintedHistory(now);
     }
@@ -302,11 +399,16 @@ std::vector<std::string> TerminalView::Compose(const Shown& now, ScreenSize size
         head.push_back("");
     }
     if (!message.empty()) foot.push_back(fit("消息：" + message));
-    foot.push_back(std::string(kDim) + "Ctrl+C 退出" + kPlain);
+    foot.push_back(std::string(kDim) +
+                   (keysFd >= 0 ? "1 2 3 期数并切换  c 清理计划并重新获取  e 导出CSV  q 退出"
+                                : "Ctrl+C 退出") +
+                   kPlain);
 
     if (now.main) {
-        const int height =
-            std::max(rows - static_cast<int>(head.size()) - static_cast<int>(foot.size()) - 1, 2);
+        const int recordLines = now.record.empty() ? 0 : 2;
+        const int height = std::max(rows - static_cast<int>(head.size()) -
+                                        static_cast<int>(foot.size()) - 1 - recordLines,
+                                    2);
 
         int periodColumns = DisplayWidth("开奖期号");
         for (const auto& row : now.history) {
@@ -355,6 +457,10 @@ std::vector<std::string> TerminalView::Compose(const Shown& now, ScreenSize size
             }
         }
         body.push_back("");
+        if (!now.record.empty()) {
+            body.push_back(fit(now.record));
+            body.push_back("");
+        }
     }
 
     std::vector<std::string> lines = std::move(head);
@@ -403,9 +509,13 @@ MessageResult TerminalView::Answer(const std::string& text, MessageButtons butto
     if (!offer || !how.empty()) return result;
 
     output << "确定/取消？[y/N] " << std::flush;
+    // The answer is a typed line: the terminal's own mode while it is read.
+    const bool keys = keysRaw;
+    RestoreKeys();
     std::string line;
     // End of input, or a read cut short by Ctrl+C, declines.
     result = std::getline(input, line) && Accepts(line) ? MessageResult::Ok : MessageResult::Cancel;
+    if (keys) EnableKeys(keysFd);
     how = result == MessageResult::Ok ? "确定" : "取消";
     if (outputIsTerminal) {
         message += "  确定/取消：" + how;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -56,6 +57,16 @@ class TerminalView {
     void Idle();
     // A message box: printed; OK/Cancel answered by acceptUpdate, the input or Cancel.
     MessageResult Answer(const std::string& text, MessageButtons buttons);
+    // Single keys on a terminal: fd (standard input) is put in a mode without echo and
+    // line buffering until Detach, and each turn of the loop reads what was typed:
+    // 1 2 3 set the period setting and switch, c clears and rebuilds the plan, e
+    // exports the record as CSV into the working directory, q quits. False, nothing
+    // changed, when fd is no terminal.
+    bool EnableKeys(int fd);
+    // One key as typed.
+    void HandleKey(char key);
+    // Rings the terminal's bell on every notification (a live draw with --notify).
+    void SetBell(bool on) { bell = on; }
     // Where the terminal size comes from (default: the size of standard output).
     void SetScreenSizeSource(std::function<ScreenSize()> source) { screenSize = std::move(source); }
 
@@ -71,6 +82,9 @@ class TerminalView {
         std::string plan;                               // LF line ends
         std::vector<std::vector<std::string>> history;  // newest first, at most kHistoryRows
         int historyCount = 0;
+        std::string record;  // the honest record's line
+        std::string balloon;
+        int balloonShows = 0;
     };
 
     Shown Read() const;
@@ -82,6 +96,9 @@ class TerminalView {
     void DrawScreen(const Shown& now);
     std::vector<std::string> Compose(const Shown& now, ScreenSize size) const;
     MessageResult Ask();
+    void ReadKeys();
+    void RestoreKeys();
+    void Say(const std::string& text);
 
     HeadlessWindowSystem& windows;
     std::ostream& output;
@@ -98,6 +115,11 @@ class TerminalView {
     std::string lastFrame;
     std::string message;            // the latest message box, kept at the screen's foot
     int64_t countdownSeconds = -1;  // the countdown last seen by the plain log; -1: none
+    int keysFd = -1;                // the terminal keys are read from; -1: none
+    bool keysRaw = false;           // its mode is changed (saved in savedMode)
+    struct TerminalMode;
+    std::unique_ptr<TerminalMode> savedMode;
+    bool bell = true;
 };
 
 }  // namespace veltra

@@ -21,6 +21,8 @@
 #include <utility>
 
 #include "platform/qt/balloon_tip.h"
+#include "platform/qt/desktop_notifier.h"
+#include "platform/qt/record_window.h"
 #include "platform/qt/die_label.h"
 #include "platform/qt/page_view.h"
 #include "platform/qt/panel_widget.h"
@@ -366,6 +368,7 @@ void QtWindowSystem::BuildControl(WindowRecord& record, const ControlDesign& des
         }
     }
     if (widget) {
+        if (!design.toolTip.empty()) widget->setToolTip(ToQt(design.toolTip));
         widget->setObjectName(ToQt(design.name));
         widget->setGeometry(ToQRect(design.geometry));
         if (!design.visible) widget->hide();
@@ -739,6 +742,39 @@ void QtWindowSystem::ShowBalloonTip(std::string_view window, std::string_view co
     if (!c) return;
     c->text = std::string(text);
     if (auto* tip = qobject_cast<BalloonTip*>(c->widget)) tip->Pop(ShownText(text), QPoint(x, y));
+}
+
+void QtWindowSystem::ShowRecordWindow(const RecordView& view) {
+    if (!recordWindow) {
+        // A window of its own, not a child of the main window: it stays where the user
+        // put it while the main window is minimised.
+        recordWindow = new RecordWindow();
+        recordWindow->setAttribute(Qt::WA_DeleteOnClose);
+        recordWindow->onNotifyChanged = [this](bool on) {
+            Dispatch([&](WindowEvents& e) { e.OnRecordNotifyChanged(on); });
+        };
+        recordWindow->onExport = [this] {
+            RecordExport result;
+            Dispatch([&](WindowEvents& e) { result = e.OnRecordExport(); });
+            return result;
+        };
+        if (const WindowRecord* main = windows.empty() ? nullptr : windows.begin()->second.get()) {
+            if (main->widget) recordWindow->setWindowIcon(main->widget->windowIcon());
+        }
+        destroyed.push_back(recordWindow.data());
+    }
+    recordWindow->SetView(view);
+    if (!recordWindow->isVisible()) recordWindow->show();
+    recordWindow->raise();
+    recordWindow->activateWindow();
+}
+
+bool QtWindowSystem::RecordWindowOpen() const {
+    return recordWindow && recordWindow->isVisible();
+}
+
+void QtWindowSystem::ShowNotification(std::string_view title, std::string_view body) {
+    DesktopNotifier(QGuiApplication::applicationDisplayName()).Notify(ToQt(title), ToQt(body));
 }
 
 int QtWindowSystem::RunMessageLoop() {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/record_window.h"
 #include "platform/window_system.h"
 
 class QEventLoop;
@@ -92,10 +93,16 @@ class QtWindowSystem final : public WindowSystem {
                         int x, int y) override;
     int RunMessageLoop() override;
     void QuitMessageLoop(int exitCode) override;
+    void ShowRecordWindow(const RecordView& view) override;
+    bool RecordWindowOpen() const override;
+    // A notification through the desktop's notification service; none without one.
+    void ShowNotification(std::string_view title, std::string_view body) override;
 
     // --- for the desktop program and its tests
     // The window's top-level widget; nullptr when there is no such window.
     QWidget* WindowWidgetOf(std::string_view window) const;
+    // The record window; nullptr until it was first opened.
+    RecordWindow* RecordWindowWidget() const { return recordWindow; }
     // Called with the window's name when a window is painted for the first time.
     void SetFirstPaintListener(std::function<void(const std::string&)> listener) {
         firstPaintListener = std::move(listener);
@@ -139,6 +146,7 @@ class QtWindowSystem final : public WindowSystem {
     bool quitRequested = false;
     int exitCode = 0;
     std::function<void(const std::string&)> firstPaintListener;
+    QPointer<RecordWindow> recordWindow;
 };
 
 }  // namespace veltra

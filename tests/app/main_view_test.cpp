@@ -25,7 +25,11 @@ class MainViewTest : public ::testing::Test {
 TEST_F(MainViewTest, WindowHoldsEveryControlAtItsDesignPlace) {
     EXPECT_EQ(windows.WindowGeometry(kMainWindow), (Rect{50, 50, 1000, 667}));
     EXPECT_FALSE(windows.WindowVisible(kMainWindow));
-    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 32u);
+    // The record button and the hidden line of the honest record included.
+    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 34u);
+    EXPECT_EQ(windows.Geometry(kMainWindow, control::kRecordButton), (Rect{916, 0, 28, 33}));
+    EXPECT_EQ(windows.Control(kMainWindow, control::kRecordButton)->design.toolTip, "记录与走势");
+    EXPECT_FALSE(windows.Visible(kMainWindow, control::kRecordLine));
     EXPECT_EQ(windows.Geometry(kMainWindow, control::kPlanBox), (Rect{5, 222, 530, 396}));
     EXPECT_EQ(windows.Text(kMainWindow, control::kCurrentPeriod), "当前期号:00000000-00");
     EXPECT_EQ(windows.Text(kMainWindow, "标签1"), "     开奖期号        开奖号");

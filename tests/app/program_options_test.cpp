@@ -78,6 +78,8 @@ TEST(ProgramOptions, WrongCommandLines) {
         {{"--fallback", "ftp://10.0.0.6/"}, "--fallback needs an http or https address"},
         {{"--server", "file:///etc/passwd"}, "--server needs an http or https address"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--data-dir"}, "--data-dir needs a directory"},
+        {{"--data-dir", ""}, "--data-dir needs a directory"},
     };
     for (const Case& c : cases) {
         const ProgramOptionsResult parsed = ParseProgramOptions(c.args);
@@ -87,6 +89,37 @@ TEST(ProgramOptions, WrongCommandLines) {
     const ProgramOptionsResult verbose = ParseProgramOptions({"--verbose", "--headless"});
     ASSERT_TRUE(verbose.ok);
     EXPECT_TRUE(verbose.options.verbose);
+    const ProgramOptionsResult record =
+        ParseProgramOptions({"--data-dir", "/tmp/r", "--notify", "--headless"});
+    ASSERT_TRUE(record.ok);
+    EXPECT_EQ(record.options.dataDirectory, "/tmp/r");
+    EXPECT_TRUE(record.options.notify);
+    EXPECT_EQ(record.options.forwarded,
+              (std::vector<std::string>{"--data-dir", "/tmp/r", "--notify", "--headless"}))
+        << "an updated program keeps its record where it was";
+}
+
+TEST(ProgramOptions, TheRecordsDefaultDirectory) {
+    struct Case {
+        const char* dataHome;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/x/data", "/home/u", "/x/data/veltra-jlk3"},
+        {nullptr, "/home/u", "/home/u/.local/share/veltra-jlk3"},
+        {"relative", "/home/u", "/home/u/.local/share/veltra-jlk3"},  // not absolute: ignored
+        {"", "/home/u", "/home/u/.local/share/veltra-jlk3"},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        const auto environment = [&](const char* name) -> const char* {
+            if (std::string(name) == "XDG_DATA_HOME") return c.dataHome;
+            if (std::string(name) == "HOME") return c.home;
+            return nullptr;
+        };
+        EXPECT_EQ(DefaultDataDirectory(environment), c.expected)
+            << (c.dataHome ? c.dataHome : "(unset)");
+    }
 }
 
 }  // namespace

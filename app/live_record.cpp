@@ -1,0 +1,203 @@
+// The player's record as the program keeps it.
+#include "app/live_record.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "plan/plan_book.h"
+#include "record/chance_rate.h"
+#include "record/honest_record.h"
+#include "record/record_csv.h"
+#include "record/record_time.h"
+
+namespace veltra {
+namespace {
+
+constexpr int kTrendDraws = 100;
+constexpr int kRecentDays = 7;
+
+std::string DateOf(const std::string& localText) {
+    return localText.substr(0, 10);
+}
+
+std::string ChanceText(const LiveForecast& f) {
+    return PercentText(WindowChance(f.chanceOutcomes, f.periodCount), 1.0);
+}
+
+}  // namespace
+
+LiveRecord::LiveRecord(Clock& systemClock, UtcOffset drawZone)
+    : clock(systemClock), zone(drawZone) {}
+
+void LiveRecord::SetProblemHandler(std::function<void(const std::string&)> handler) {
+    onProblem = std::move(handler);
+    if (!problem.empty() && !reported && onProblem) {
+        reported = true;
+        onProblem(problem);
+    }
+}
+
+void LiveRecord::Report(const std::string& reason) {
+    problem = reason;
+    if (reported || !onProblem) return;
+    reported = true;
+    onProblem(problem);
+}
+
+bool LiveRecord::Open(const std::filesystem::path& directory) {
+    enabled = !directory.empty();
+    if (!enabled) return false;
+    std::string error;
+    if (!store.Open(directory, error)) {
+        Report(error);
+        return false;
+    }
+    return true;
+}
+
+void LiveRecord::AddSeenDraws(const RecentDraws& draws) {
+    if (!store.IsOpen()) return;
+    std::vector<StoredDraw> seen;
+    for (int i = 1; i <= draws.Count(); ++i) {
+        const DrawRecord& d = draws.At(i);
+        seen.push_back({d.period, d.drawTime, d.numbers});
+    }
+    if (!store.AddDraws(seen, clock.NowUnixSeconds())) Report(store.LastError());
+}
+
+void LiveRecord::TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChange>& changes,
+                              int periodsPerDay) {
+    if (!store.IsOpen()) return;
+    const int64_t now = clock.NowUnixSeconds();
+    std::vector<LiveForecast> issued;
+    for (const PlanChange& change : changes) {
+        const PlanRecord& plan = *change.plan;
+        if (!change.issued || plan.entries.empty() || !plan.kind) continue;
+        const ForecastEntry& e = plan.entries.back();
+        LiveForecast f;
+        f.planKind = change.kind;
+        f.planName = plan.name;
+        f.periodCount = plan.periodCount;
+        f.firstPeriod = PeriodAfter(draw.period, 1, periodsPerDay);
+        f.lastPeriod = PeriodAfter(draw.period, plan.periodCount, periodsPerDay);
+        f.forecast = e.forecast;
+        f.issuedAt = now;
+        f.issuedText = LocalTimeText(now, zone);
+        f.chanceOutcomes = OutcomesHit(*plan.kind, e.forecast);
+        issued.push_back(std::move(f));
+    }
+    if (!store.AddLiveDraw({draw.period, draw.drawTime, draw.numbers}, now, issued)) {
+        Report(store.LastError());
+    }
+}
+
+std::string LiveRecord::RecordLine(const std::string& kind, const std::string& name,
+                                   int periodCount) {
+    // Without a store the problem was said once (the balloon); the line says nothing.
+    if (!store.IsOpen()) return {};
+    const auto find = [&](int64_t since) {
+        for (RecordTally& t : store.Tallies(since)) {
+            if (t.planKind == kind && t.planName == name && t.periodCount == periodCount) return t;
+        }
+        return RecordTally{};
+    };
+    const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
+    return veltra::RecordLine(find(weekStart), find(0));
+}
+
+RecordView LiveRecord::View(bool notify) {
+    RecordView view;
+    view.notify = notify;
+    view.exportName = ExportName();
+    view.tallyColumns = {"计划类型", "计划名称", "期数", "近7天 预测", "中",
+                         "中奖率",   "随机",     "全部 预测", "中", "中奖率", "随机"};
+    view.forecastColumns = {"预测时间", "计划",   "期数", "首期",     "末期",
+                            "预测",     "结果",   "中奖期号", "中奖号码", "随机"};
+    if (!store.IsOpen()) {
+        view.status = problem.empty() ? "没有记录" : "实盘记录无法保存：" + problem;
+        return view;
+    }
+    const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
+    // One read of the forecasts gives the rows and both spans' tallies.
+    std::vector<LiveForecast> forecasts = store.Forecasts();
+    using Key = std::tuple<std::string, std::string, int>;
+    std::map<Key, std::pair<RecordTally, RecordTally>> tallies;  // last 7 days, all time
+    std::map<std::pair<int, int>, std::string> chanceTexts;
+    view.forecasts.reserve(forecasts.size());
+    for (LiveForecast& f : forecasts) {
+        const std::pair<int, int> chanceKey{f.chanceOutcomes, f.periodCount};
+        auto chance = chanceTexts.find(chanceKey);
+        if (chance == chanceTexts.end()) {
+            chance = chanceTexts.emplace(chanceKey, ChanceText(f)).first;
+        }
+        if (f.outcome != ForecastOutcome::Open) {
+            auto& [week, all] = tallies[Key{f.planKind, f.planName, f.periodCount}];
+            const double p = WindowChance(f.chanceOutcomes, f.periodCount);
+            const bool hit = f.outcome == ForecastOutcome::Hit;
+            for (RecordTally* t : {&all, f.issuedAt >= weekStart ? &week : nullptr}) {
+                if (!t) continue;
+                ++t->decided;
+                t->hits += hit ? 1 : 0;
+                t->chanceSum += p;
+            }
+        }
+        RecordRow row;
+        row.date = DateOf(f.issuedText);
+        row.cells = {std::move(f.issuedText), std::move(f.planName), std::to_string(f.periodCount),
+                     std::move(f.firstPeriod), std::move(f.lastPeriod), std::move(f.forecast),
+                     OutcomeText(f.outcome), std::move(f.hitPeriod), std::move(f.hitNumbers),
+                     chance->second};
+        view.forecasts.push_back(std::move(row));
+    }
+    for (const auto& [key, spans] : tallies) {
+        const auto& [recent, all] = spans;
+        view.tallyRows.push_back({std::get<0>(key), std::get<1>(key), std::to_string(std::get<2>(key)),
+                                  std::to_string(recent.decided), std::to_string(recent.hits),
+                                  PercentText(recent.hits, recent.decided),
+                                  PercentText(recent.chanceSum, recent.decided),
+                                  std::to_string(all.decided), std::to_string(all.hits),
+                                  PercentText(all.hits, all.decided),
+                                  PercentText(all.chanceSum, all.decided)});
+    }
+    std::vector<StoredDraw> draws = store.NewestDraws(kTrendDraws);
+    for (auto d = draws.rbegin(); d != draws.rend(); ++d) {
+        DrawNumbers numbers;
+        if (!PlanBook::SplitDraw(d->numbers, numbers)) continue;
+        TrendPoint point;
+        point.period = d->period;
+        for (const std::string& n : numbers) point.sum += std::atoi(n.c_str());
+        point.big = point.sum >= 11;
+        point.odd = point.sum % 2 == 1;
+        view.trend.push_back(std::move(point));
+    }
+    view.status = "开奖 " + std::to_string(store.DrawCount()) + " 期，实盘预测 " +
+                  std::to_string(view.forecasts.size()) + " 条";
+    return view;
+}
+
+std::string LiveRecord::Csv() {
+    if (!store.IsOpen()) return RecordCsv({}, {});
+    return RecordCsv(store.NewestDraws(-1), store.Forecasts());
+}
+
+std::string LiveRecord::ExportName() {
+    const CivilTime t = LocalOfUnix(clock.NowUnixSeconds(), zone);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return std::string("吉林快3记录-") + text + ".csv";
+}
+
+std::string DecidedText(const PlanChange& change) {
+    if (!change.decided || !change.plan) return {};
+    const ForecastEntry& e = *change.decided;
+    std::string text = e.startSerial;
+    if (change.plan->periodCount != 1) text += "-" + e.endSerial;
+    text += "期 " + change.plan->name + "【" + e.forecast + "】→" + (change.hit ? "中" : "挂");
+    return text;
+}
+
+}  // namespace veltra

@@ -1,0 +1,277 @@
+// The record store.
+#include "record/record_store.h"
+
+#include <map>
+#include <memory>
+#include <system_error>
+#include <tuple>
+
+#include "plan/plan_book.h"
+#include "plan/plan_type_classifier.h"
+#include "record/chance_rate.h"
+
+namespace veltra {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// Long enough for another program's transaction (a few rows) on a slow disk.
+constexpr int kBusyMilliseconds = 5000;
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS draws(
+  period TEXT PRIMARY KEY,
+  draw_time TEXT NOT NULL,
+  numbers TEXT NOT NULL,
+  seen_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS forecasts(
+  id INTEGER PRIMARY KEY,
+  plan_kind TEXT NOT NULL,
+  plan_name TEXT NOT NULL,
+  period_count INTEGER NOT NULL,
+  first_period TEXT NOT NULL,
+  last_period TEXT NOT NULL,
+  forecast TEXT NOT NULL,
+  issued_at INTEGER NOT NULL,
+  issued_text TEXT NOT NULL,
+  chance_outcomes INTEGER NOT NULL,
+  outcome INTEGER NOT NULL DEFAULT 0,
+  hit_period TEXT NOT NULL DEFAULT '',
+  hit_numbers TEXT NOT NULL DEFAULT '',
+  decided_at INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(plan_kind, plan_name, period_count, first_period, forecast));
+CREATE INDEX IF NOT EXISTS forecasts_issued ON forecasts(issued_at);
+CREATE INDEX IF NOT EXISTS forecasts_open ON forecasts(id) WHERE outcome = 0;
+)";
+
+constexpr const char* kForecastColumns =
+    "id, plan_kind, plan_name, period_count, first_period, last_period, forecast, issued_at, "
+    "issued_text, chance_outcomes, outcome, hit_period, hit_numbers, decided_at";
+
+}  // namespace
+
+bool RecordStore::Fail(const std::string& what) {
+    lastError = what;
+    if (database) lastError += ": " + database->LastError();
+    return false;
+}
+
+bool RecordStore::Open(const std::filesystem::path& directory, std::string& error) {
+    database.reset();
+    std::error_code made;
+    std::filesystem::create_directories(directory, made);
+    const std::string path = (directory / kRecordFileName).string();
+    std::optional<SqliteDatabase> opened =
+        SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadWriteCreate, error);
+    if (!opened) return false;
+    opened->SetBusyTimeout(kBusyMilliseconds);
+    // Readers never wait for a writer, and a write killed half-way is rolled back from
+    // the journal at the next open.
+    opened->Execute("PRAGMA journal_mode=WAL");
+    const std::optional<int64_t> version = opened->UserVersion();
+    if (!version) {
+        error = path + ": " + opened->LastError();
+        return false;
+    }
+    if (*version > kSchemaVersion) {
+        error = path + ": written by a newer version of the program";
+        return false;
+    }
+    {
+        // BEGIN IMMEDIATE fails on a file that cannot be written: found out now, not at
+        // the first live draw.
+        SqliteTransaction transaction(*opened);
+        if (!transaction.IsOpen() || !opened->Execute(kSchema) ||
+            !opened->Execute("PRAGMA user_version=" + std::to_string(kSchemaVersion)) ||
+            !transaction.Commit()) {
+            error = path + ": " + opened->LastError();
+            return false;
+        }
+    }
+    database = std::move(opened);
+    lastError.clear();
+    return true;
+}
+
+bool RecordStore::InsertDraw(const StoredDraw& draw, int64_t seenAt) {
+    SqliteStatement insert = database->Prepare(
+        "INSERT OR IGNORE INTO draws(period, draw_time, numbers, seen_at) VALUES(?1,?2,?3,?4)");
+    insert.Bind(1, draw.period).Bind(2, draw.drawTime).Bind(3, draw.numbers).Bind(4, seenAt);
+    return insert.Run();
+}
+
+bool RecordStore::DecideOpen(int64_t now) {
+    struct Open {
+        int64_t id;
+        std::string kind, name, first, last, forecast;
+    };
+    std::vector<Open> open;
+    {
+        SqliteStatement query = database->Prepare(
+            "SELECT id, plan_kind, plan_name, first_period, last_period, forecast FROM forecasts "
+            "WHERE outcome=0");
+        while (query.Next() == SqliteStatement::Step::Row) {
+            open.push_back({query.Integer(0), query.Text(1), query.Text(2), query.Text(3),
+                            query.Text(4), query.Text(5)});
+        }
+    }
+    if (open.empty()) return true;
+    SqliteStatement window = database->Prepare(
+        "SELECT period, numbers FROM draws WHERE period >= ?1 AND period <= ?2 "
+        "AND length(period) = length(?1) ORDER BY period");
+    SqliteStatement decide = database->Prepare(
+        "UPDATE forecasts SET outcome=?2, hit_period=?3, hit_numbers=?4, decided_at=?5 "
+        "WHERE id=?1 AND outcome=0");
+    if (!window.IsValid() || !decide.IsValid()) return false;
+    for (const Open& f : open) {
+        const std::unique_ptr<PlanKind> kind = KindForPlanType(f.kind, f.name);
+        if (!kind) continue;  // a plan type this version does not know: left open
+        ForecastOutcome outcome = ForecastOutcome::Open;
+        std::string period, numbers;
+        window.Bind(1, f.first).Bind(2, f.last);
+        while (window.Next() == SqliteStatement::Step::Row) {
+            DrawNumbers pieces;
+            if (!PlanBook::SplitDraw(window.Text(1), pieces)) continue;
+            if (kind->验证预测(pieces, f.forecast)) {
+                outcome = ForecastOutcome::Hit;
+                period = window.Text(0);
+                numbers = window.Text(1);
+                break;
+            }
+            if (window.Text(0) == f.last) outcome = ForecastOutcome::Miss;
+        }
+        window.Reset();
+        if (outcome == ForecastOutcome::Open) continue;
+        decide.Bind(1, f.id)
+            .Bind(2, static_cast<int64_t>(outcome))
+            .Bind(3, period)
+            .Bind(4, numbers)
+            .Bind(5, now);
+        if (!decide.Run()) return false;
+        decide.Reset();
+    }
+    return true;
+}
+
+bool RecordStore::AddDraws(const std::vector<StoredDraw>& draws, int64_t seenAt) {
+    if (!database) return Fail("no record store");
+    SqliteTransaction transaction(*database);
+    if (!transaction.IsOpen()) return Fail("cannot write the record");
+    for (const StoredDraw& draw : draws) {
+        if (draw.period.empty() || draw.numbers.empty()) continue;
+        if (!InsertDraw(draw, seenAt)) return Fail("cannot write a draw");
+    }
+    if (!DecideOpen(seenAt)) return Fail("cannot write an outcome");
+    return transaction.Commit() || Fail("cannot commit the draws");
+}
+
+bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
+                              std::vector<LiveForecast>& issued) {
+    if (!database) return Fail("no record store");
+    SqliteTransaction transaction(*database);
+    if (!transaction.IsOpen()) return Fail("cannot write the record");
+    if (!InsertDraw(draw, seenAt)) return Fail("cannot write the draw");
+    // Decided before the new forecasts go in: they cover only later draws.
+    if (!DecideOpen(seenAt)) return Fail("cannot write an outcome");
+
+    SqliteStatement insert = database->Prepare(
+        "INSERT OR IGNORE INTO forecasts(plan_kind, plan_name, period_count, first_period, "
+        "last_period, forecast, issued_at, issued_text, chance_outcomes) "
+        "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)");
+    SqliteStatement find = database->Prepare(
+        "SELECT id FROM forecasts WHERE plan_kind=?1 AND plan_name=?2 AND period_count=?3 "
+        "AND first_period=?4 AND forecast=?5");
+    if (!insert.IsValid() || !find.IsValid()) return Fail("cannot write the record");
+    for (LiveForecast& f : issued) {
+        insert.Bind(1, f.planKind)
+            .Bind(2, f.planName)
+            .Bind(3, int64_t{f.periodCount})
+            .Bind(4, f.firstPeriod)
+            .Bind(5, f.lastPeriod)
+            .Bind(6, f.forecast)
+            .Bind(7, f.issuedAt)
+            .Bind(8, f.issuedText)
+            .Bind(9, int64_t{f.chanceOutcomes});
+        if (!insert.Run()) return Fail("cannot write a forecast");
+        insert.Reset();
+        find.Bind(1, f.planKind)
+            .Bind(2, f.planName)
+            .Bind(3, int64_t{f.periodCount})
+            .Bind(4, f.firstPeriod)
+            .Bind(5, f.forecast);
+        if (find.Next() != SqliteStatement::Step::Row) return Fail("cannot read a forecast");
+        f.id = find.Integer(0);
+        find.Reset();
+    }
+    return transaction.Commit() || Fail("cannot commit the live draw");
+}
+
+std::vector<StoredDraw> RecordStore::NewestDraws(int count) {
+    std::vector<StoredDraw> draws;
+    if (!database) return draws;
+    SqliteStatement query = database->Prepare(
+        "SELECT period, draw_time, numbers FROM draws ORDER BY period DESC LIMIT ?1");
+    query.Bind(1, int64_t{count});
+    while (query.Next() == SqliteStatement::Step::Row) {
+        draws.push_back({query.Text(0), query.Text(1), query.Text(2)});
+    }
+    return draws;
+}
+
+int64_t RecordStore::DrawCount() {
+    if (!database) return 0;
+    SqliteStatement query = database->Prepare("SELECT count(*) FROM draws");
+    return query.Next() == SqliteStatement::Step::Row ? query.Integer(0) : 0;
+}
+
+std::vector<LiveForecast> RecordStore::Forecasts() {
+    std::vector<LiveForecast> forecasts;
+    if (!database) return forecasts;
+    SqliteStatement query = database->Prepare(std::string("SELECT ") + kForecastColumns +
+                                              " FROM forecasts ORDER BY issued_at DESC, id DESC");
+    while (query.Next() == SqliteStatement::Step::Row) {
+        LiveForecast f;
+        f.id = query.Integer(0);
+        f.planKind = query.Text(1);
+        f.planName = query.Text(2);
+        f.periodCount = static_cast<int>(query.Integer(3));
+        f.firstPeriod = query.Text(4);
+        f.lastPeriod = query.Text(5);
+        f.forecast = query.Text(6);
+        f.issuedAt = query.Integer(7);
+        f.issuedText = query.Text(8);
+        f.chanceOutcomes = static_cast<int>(query.Integer(9));
+        f.outcome = static_cast<ForecastOutcome>(query.Integer(10));
+        f.hitPeriod = query.Text(11);
+        f.hitNumbers = query.Text(12);
+        f.decidedAt = query.Integer(13);
+        forecasts.push_back(std::move(f));
+    }
+    return forecasts;
+}
+
+std::vector<RecordTally> RecordStore::Tallies(int64_t since) {
+    std::vector<RecordTally> tallies;
+    if (!database) return tallies;
+    SqliteStatement query = database->Prepare(
+        "SELECT plan_kind, plan_name, period_count, outcome, chance_outcomes, count(*) "
+        "FROM forecasts WHERE outcome != 0 AND issued_at >= ?1 "
+        "GROUP BY plan_kind, plan_name, period_count, outcome, chance_outcomes "
+        "ORDER BY plan_kind, plan_name, period_count");
+    query.Bind(1, since);
+    std::map<std::tuple<std::string, std::string, int>, RecordTally> grouped;
+    while (query.Next() == SqliteStatement::Step::Row) {
+        const int periods = static_cast<int>(query.Integer(2));
+        RecordTally& t = grouped[{query.Text(0), query.Text(1), periods}];
+        t.planKind = query.Text(0);
+        t.planName = query.Text(1);
+        t.periodCount = periods;
+        const auto n = static_cast<int>(query.Integer(5));
+        t.decided += n;
+        if (query.Integer(3) == static_cast<int64_t>(ForecastOutcome::Hit)) t.hits += n;
+        t.chanceSum += n * WindowChance(static_cast<int>(query.Integer(4)), periods);
+    }
+    for (auto& [key, tally] : grouped) tallies.push_back(std::move(tally));
+    return tallies;
+}
+
+}  // namespace veltra

@@ -1,0 +1,91 @@
+// The player's record on disk: every draw the program has seen and every forecast it
+// made live, before the draws it covers, with its outcome once decided. One SQLite
+// file, record.db, in the data directory; every write is one transaction, and several
+// programs may share the file (they wait out each other's writes).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/sqlite_database.h"
+
+namespace veltra {
+
+inline constexpr const char* kRecordFileName = "record.db";
+
+enum class ForecastOutcome : int { Open = 0, Miss = 1, Hit = 2 };
+
+struct StoredDraw {
+    std::string period;
+    std::string drawTime;  // the server's local date-time text
+    std::string numbers;   // "1,2,3"
+};
+
+struct LiveForecast {
+    int64_t id = 0;
+    std::string planKind;   // the plan type, e.g. 和值大小
+    std::string planName;   // the name the plan is shown with
+    int periodCount = 0;    // the period setting: the draws the window covers
+    std::string firstPeriod;
+    std::string lastPeriod;
+    std::string forecast;
+    int64_t issuedAt = 0;    // Unix seconds
+    std::string issuedText;  // the same in the lottery's zone, "YYYY-MM-DD HH:MM:SS"
+    int chanceOutcomes = 0;  // outcomes of one draw (of 216) the forecast hits
+    ForecastOutcome outcome = ForecastOutcome::Open;
+    std::string hitPeriod;   // the draw that hit it
+    std::string hitNumbers;
+    int64_t decidedAt = 0;
+};
+
+// The decided forecasts of one plan kind, name and period setting.
+struct RecordTally {
+    std::string planKind;
+    std::string planName;
+    int periodCount = 0;
+    int decided = 0;
+    int hits = 0;
+    double chanceSum = 0;  // the chance rates of the decided forecasts, summed
+};
+
+class RecordStore {
+  public:
+    // Opens or creates record.db in directory (created when missing) and makes sure its
+    // tables exist. False, with the reason in error, when it cannot be opened, created
+    // or written, or is no record of ours.
+    bool Open(const std::filesystem::path& directory, std::string& error);
+    bool IsOpen() const { return database.has_value(); }
+
+    // Each of these is one transaction; false (nothing written, reason in LastError)
+    // on failure. A draw or forecast already stored is kept as it is. Both decide the
+    // open forecasts whose windows the stored draws now cover: hit by the first draw
+    // of the window that the plan kind's own check accepts, missed once the window's
+    // last period is drawn without a hit.
+    bool AddDraws(const std::vector<StoredDraw>& draws, int64_t seenAt);
+    // A live draw and the forecasts issued after it (their ids are filled in).
+    bool AddLiveDraw(const StoredDraw& draw, int64_t seenAt, std::vector<LiveForecast>& issued);
+
+    // The newest count draws by period, newest first.
+    std::vector<StoredDraw> NewestDraws(int count);
+    int64_t DrawCount();
+    // Every live forecast, newest first.
+    std::vector<LiveForecast> Forecasts();
+    // The decided forecasts issued at or after since (Unix seconds), per plan kind,
+    // name and period setting.
+    std::vector<RecordTally> Tallies(int64_t since);
+
+    const std::string& LastError() const { return lastError; }
+
+  private:
+    bool Fail(const std::string& what);
+    bool InsertDraw(const StoredDraw& draw, int64_t seenAt);
+    bool DecideOpen(int64_t now);
+
+    std::optional<SqliteDatabase> database;
+    std::string lastError;
+};
+
+}  // namespace veltra

@@ -1,0 +1,191 @@
+// The player's record in whole runs of the program against the local server: only
+// forecasts made live are kept, a second run on the same data directory holds the
+// first run's forecasts and decides them, a store that cannot be used is said once
+// while the program runs as before, and a live draw raises a notification when the
+// user asked for them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/main_window_design.h"
+#include "app/settings_file.h"
+#include "tests/faults/program_under_test.h"
+#include "tests/support/file_bytes.h"
+
+namespace veltra {
+namespace {
+
+using test::k1005;
+using test::kDraw011;
+using test::kDraw012;
+using test::ProgramInstance;
+using test::ProgramUnderTest;
+
+constexpr int64_t kDraw013 = kDraw012 + 600;
+constexpr const char* kNoRecord =
+    "实盘记录：近7天 预测0期 中0期 —，随机 —；全部 预测0期 中0期 —，随机 —";
+
+std::vector<LiveForecast> Forecasts(ProgramInstance& p) {
+    return p.application->Record().Store().Forecasts();
+}
+
+// A live draw: the server moves on to the draw's time and the countdown takes it.
+void LiveDraw(ProgramUnderTest& fixture, ProgramInstance& p, int64_t drawTime) {
+    fixture.clock.now = drawTime + 10;
+    ASSERT_TRUE(fixture.Serve({}, drawTime + 20));
+    p.WorkingTick();
+}
+
+void SwitchPeriods(ProgramInstance& p, int periods) {
+    p.windows.SelectComboItem(kMainWindow, control::kPeriodCombo, periods - 1);
+    p.windows.Click(kMainWindow, control::kPeriodSwitch);
+}
+
+TEST(RecordRuns, OnlyLiveForecastsAreKeptAndTheNextRunHoldsAndDecidesThem) {
+    ProgramUnderTest fixture;
+    fixture.environment.dataDirectory = fixture.dir.Path() / "data";
+    ASSERT_TRUE(fixture.Serve({}, k1005));
+    fixture.clock.now = k1005;
+    LiveForecast first;
+    {
+        ProgramInstance p;
+        ASSERT_TRUE(fixture.Start(p));
+        EXPECT_EQ(p.Text(control::kRecordLine), kNoRecord);
+        EXPECT_EQ(p.application->Record().Store().DrawCount(), 50) << "the start-up's draws";
+        // Replayed forecasts: the start-up's, a period switch's, a clear's.
+        SwitchPeriods(p, 1);
+        p.windows.Click(kMainWindow, control::kClearButton);
+        EXPECT_TRUE(Forecasts(p).empty());
+
+        LiveDraw(fixture, p, kDraw011);
+        ASSERT_EQ(p.TopPeriod(), "20261211011");
+        std::vector<LiveForecast> kept = Forecasts(p);
+        ASSERT_EQ(kept.size(), 1u);
+        first = kept[0];
+        EXPECT_EQ(first.planKind, "和值大小");
+        EXPECT_EQ(first.periodCount, 1);
+        EXPECT_EQ(first.firstPeriod, "20261211012");
+        EXPECT_EQ(first.lastPeriod, "20261211012");
+        EXPECT_EQ(first.outcome, ForecastOutcome::Open);
+        EXPECT_EQ(first.issuedText, "2026-12-11 10:10:10") << "the lottery's time";
+        // The plan box shows the same forecast as the one kept.
+        EXPECT_NE(p.Plan().find("012期 和值大小【" + first.forecast + "】 等开"), std::string::npos)
+            << p.Plan();
+        // Rebuilt again: nothing new is live.
+        p.windows.Click(kMainWindow, control::kClearButton);
+        EXPECT_EQ(Forecasts(p).size(), 1u);
+    }
+
+    // The second run starts after 012 was drawn: its start-up list decides the first
+    // run's forecast, and its own live draw adds one.
+    ASSERT_TRUE(fixture.Serve({}, kDraw012 + 20));
+    fixture.clock.now = kDraw012 + 30;
+    ProgramInstance second;
+    ASSERT_TRUE(fixture.Start(second));
+    std::vector<LiveForecast> kept = Forecasts(second);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].id, first.id);
+    EXPECT_NE(kept[0].outcome, ForecastOutcome::Open);
+    const bool hit = kept[0].outcome == ForecastOutcome::Hit;
+    const std::string rate = hit ? "100.00%" : "0.00%";
+    const std::string tally = std::string("预测1期 中") + (hit ? "1" : "0") + "期 " + rate +
+                              "，随机 50.00%";
+    EXPECT_EQ(second.Text(control::kRecordLine), "实盘记录：近7天 " + tally + "；全部 " + tally);
+
+    LiveDraw(fixture, second, kDraw013);
+    kept = Forecasts(second);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].id, first.id) << "newest first";
+    EXPECT_EQ(kept[0].firstPeriod, "20261211014");
+}
+
+TEST(RecordRuns, AStoreThatCannotBeUsedIsSaidOnceAndThePlanIsAsWithoutOne) {
+    ProgramUnderTest fixture;
+    const auto data = fixture.dir.Path() / "data";
+    std::filesystem::create_directories(data);
+    fixture.dir.Write("data/record.db", std::string(8192, '\x5a'));
+    ASSERT_TRUE(fixture.Serve({}, k1005));
+    fixture.clock.now = k1005;
+    ProgramInstance reference;
+    ASSERT_TRUE(fixture.Start(reference));
+
+    fixture.environment.dataDirectory = data;
+    ProgramInstance p;
+    ASSERT_TRUE(fixture.Start(p));
+    EXPECT_TRUE(p.windows.Messages().empty()) << "no message box";
+    const auto* balloon = p.windows.Control(kMainWindow, control::kBalloonTip);
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->balloonShows, 1);
+    EXPECT_TRUE(balloon->balloonText.starts_with("实盘记录无法保存，程序照常运行：")) << balloon->balloonText;
+    EXPECT_EQ(p.Text(control::kRecordLine), "") << "said once, by the balloon";
+
+    LiveDraw(fixture, p, kDraw011);
+    reference.WorkingTick();
+    EXPECT_EQ(p.TopPeriod(), "20261211011");
+    EXPECT_EQ(p.Plan(), reference.Plan());
+    EXPECT_EQ(balloon->balloonShows, 1) << "said once";
+    EXPECT_EQ(test::FileBytes(data / "record.db"), std::string(8192, '\x5a'));
+}
+
+TEST(RecordRuns, TwoProgramsOnOneDataDirectoryBothKeepTheirRecord) {
+    ProgramUnderTest fixture;
+    fixture.environment.dataDirectory = fixture.dir.Path() / "data";
+    ASSERT_TRUE(fixture.Serve({}, k1005));
+    fixture.clock.now = k1005;
+    ProgramInstance one, two;
+    ASSERT_TRUE(fixture.Start(one));
+    ASSERT_TRUE(fixture.Start(two));
+    // With one period per forecast every live draw issues one.
+    SwitchPeriods(one, 1);
+    SwitchPeriods(two, 1);
+    LiveDraw(fixture, one, kDraw011);
+    two.WorkingTick();
+    EXPECT_EQ(one.Plan(), two.Plan());
+    EXPECT_EQ(one.windows.Control(kMainWindow, control::kBalloonTip)->balloonShows, 0);
+    EXPECT_EQ(two.windows.Control(kMainWindow, control::kBalloonTip)->balloonShows, 0);
+    // The same forecast made by both is one forecast of the record.
+    EXPECT_EQ(Forecasts(one).size(), 1u);
+    EXPECT_EQ(Forecasts(two).size(), 1u);
+    EXPECT_EQ(one.Text(control::kRecordLine), two.Text(control::kRecordLine));
+}
+
+TEST(RecordRuns, ALiveDrawNotifiesWhenTheUserAskedAndTheSwitchIsStored) {
+    ProgramUnderTest fixture;
+    fixture.environment.dataDirectory = fixture.dir.Path() / "data";
+    ASSERT_TRUE(fixture.Serve({}, k1005));
+    fixture.clock.now = k1005;
+    ProgramInstance p;
+    ASSERT_TRUE(fixture.Start(p));
+    const SettingsFile settings(fixture.dir.Path() / "配置.ini", p.application->Profile().applicationName);
+    EXPECT_EQ(settings.ReadSetting(kNotifyKey, "missing"), "missing") << "off by default";
+    SwitchPeriods(p, 1);
+
+    LiveDraw(fixture, p, kDraw011);
+    EXPECT_TRUE(p.windows.Notifications().empty());
+
+    // The record window: the record button opens it with the trend and the switch.
+    p.windows.Click(kMainWindow, control::kRecordButton);
+    ASSERT_TRUE(p.windows.RecordWindowOpen());
+    EXPECT_EQ(p.windows.ShownRecord().trend.size(), 51u);
+    EXPECT_EQ(p.windows.ShownRecord().trend.back().period, "20261211011");
+    EXPECT_EQ(p.windows.ShownRecord().forecasts.size(), 1u);
+    EXPECT_FALSE(p.windows.ShownRecord().notify);
+    p.windows.SetRecordNotify(true);
+    EXPECT_EQ(settings.ReadSetting(kNotifyKey, ""), "1");
+
+    LiveDraw(fixture, p, kDraw012);
+    ASSERT_EQ(p.windows.Notifications().size(), 1u);
+    const auto& n = p.windows.Notifications()[0];
+    EXPECT_EQ(n.title, "吉林快3 第20261211012期 " + p.windows.ListCell(kMainWindow, control::kHistoryList, 0, 1));
+    // The forecast issued at 011 covered 012 alone: decided now.
+    EXPECT_TRUE(n.body.starts_with("012期 和值大小【")) << n.body;
+    EXPECT_TRUE(n.body.ends_with("→中") || n.body.ends_with("→挂")) << n.body;
+    EXPECT_EQ(p.windows.ShownRecord().trend.size(), 52u) << "the open record window follows";
+
+    const RecordExport csv = p.windows.ExportRecord();
+    EXPECT_TRUE(csv.fileName.starts_with("吉林快3记录-20261211-")) << csv.fileName;
+    EXPECT_TRUE(csv.bytes.starts_with("\xEF\xBB\xBF记录,期号"));
+}
+
+}  // namespace
+}  // namespace veltra

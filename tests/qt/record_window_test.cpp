@@ -1,0 +1,200 @@
+// The record window offscreen, found by objectName and driven like a user: the record
+// button opens it with the honest record, the trend of the newest 100 draws and the
+// live forecasts; the date filter, the CSV export's bytes and the 新开奖通知 switch
+// stored in 配置.ini.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "app/application.h"
+#include "app/main_window_design.h"
+#include "app/settings_file.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/qt/record_window.h"
+#include "platform/qt/trend_chart.h"
+#include "record/record_store.h"
+#include "record/record_time.h"
+#include "tests/qt/qt_test_environment.h"
+#include "tests/support/app_server_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/recording_launcher.h"
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/temp_dir.h"
+#include "updater/carried_updater.h"
+
+namespace veltra {
+namespace {
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+
+constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05:00 at UTC+8
+constexpr int kOldDraws = 120;
+
+std::string Cell(QTableView* table, int row, int column) {
+    return table->model()->index(row, column).data().toString().toStdString();
+}
+
+// A record of earlier runs: 120 draws of 8 and 9 December, each followed by a live
+// forecast of one period, "大", decided by the next draw; issued ten minutes apart up
+// to the start of this run.
+void EarlierRuns(const std::filesystem::path& data) {
+    RecordStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(data, error)) << error;
+    std::string period = "20261208001";
+    for (int i = 0; i < kOldDraws; ++i) {
+        LiveForecast f;
+        f.planKind = f.planName = "和值大小";
+        f.periodCount = 1;
+        f.firstPeriod = f.lastPeriod = PeriodAfter(period, 1, 82);
+        f.forecast = "大";
+        f.issuedAt = k1005 - (kOldDraws - i) * 600;
+        f.issuedText = LocalTimeText(f.issuedAt, UtcOffset{8 * 3600});
+        f.chanceOutcomes = 108;
+        std::vector<LiveForecast> issued = {f};
+        ASSERT_TRUE(store.AddLiveDraw({period, "2026-12-08 08:40:00", i % 3 ? "6,6,6" : "1,1,2"},
+                                      f.issuedAt, issued));
+        period = PeriodAfter(period, 1, 82);
+    }
+}
+
+class RecordWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server = std::make_unique<test::AppServerProcess>(std::vector<std::string>{
+            "--now", std::to_string(k1005), "--secret", "record-window-test"});
+        ASSERT_TRUE(server->Running()) << server->Error();
+        clock.now = k1005;
+        EarlierRuns(dir.Path() / "data");
+        Environment environment{dir.Path(),
+                                dir.Path(),
+                                server->MainUrl(),
+                                server->FallbackUrl(),
+                                [](const std::filesystem::path& p) { return WriteCarriedUpdater(p); },
+                                std::nullopt};
+        environment.dataDirectory = dir.Path() / "data";
+        program = std::make_unique<Application>(windows, clock, launcher, transport, environment);
+        int code = -1;
+        ASSERT_TRUE(program->Start(code));
+        QWidget* main = windows.WindowWidgetOf(kMainWindow);
+        auto* button = test::FindControl(main, control::kRecordButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip().toStdString(), "记录与走势");
+        QTest::mouseClick(button, Qt::LeftButton);
+        record = windows.RecordWindowWidget();
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(record->isVisible());
+    }
+    template <typename T = QWidget>
+    T* Control(const char* name) const {
+        return test::FindControl<T>(record, name);
+    }
+
+    test::ScopedTimeZone zone{"UTC0"};  // the window's dates are Beijing's all the same
+    std::unique_ptr<test::AppServerProcess> server;
+    test::TempDir dir;
+    HttpTransport transport;
+    QtWindowSystem windows;
+    test::ManualClock clock;
+    test::RecordingLauncher launcher;
+    std::unique_ptr<Application> program;
+    RecordWindow* record = nullptr;
+};
+
+TEST_F(RecordWindowTest, ShowsTheHonestRecordTheTrendAndTheForecastsByDate) {
+    auto* tally = Control<QTableView>(record_control::kTallyTable);
+    ASSERT_NE(tally, nullptr);
+    ASSERT_EQ(tally->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(tally, 0, 0), "和值大小");
+    EXPECT_EQ(Cell(tally, 0, 2), "1");
+    // 119 decided (the newest forecast's period is not drawn yet); two draws in three
+    // are big: draws 1..119 after the first, 80 hits.
+    EXPECT_EQ(Cell(tally, 0, 3), "119");
+    EXPECT_EQ(Cell(tally, 0, 4), "80");
+    EXPECT_EQ(Cell(tally, 0, 6), "50.00%");
+    EXPECT_EQ(Cell(tally, 0, 7), "119");
+
+    auto* chart = Control<TrendChart>(record_control::kTrendChart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->PointCount(), 100) << "120 earlier draws and the 50 of the start-up";
+
+    auto* forecasts = Control<QTableView>(record_control::kForecastTable);
+    ASSERT_NE(forecasts, nullptr);
+    EXPECT_EQ(forecasts->model()->rowCount(), kOldDraws);
+    EXPECT_EQ(Cell(forecasts, 0, 6), "等开") << "newest first";
+    EXPECT_EQ(Cell(forecasts, 0, 0), "2026-12-11 09:55:00");
+    auto* dates = Control<QComboBox>(record_control::kDateFilter);
+    ASSERT_NE(dates, nullptr);
+    ASSERT_EQ(dates->count(), 3);  // all, 11 and 10 December
+    EXPECT_EQ(dates->itemText(1).toStdString(), "2026-12-11");
+    dates->setCurrentIndex(1);
+    // 10:05 back to midnight at ten minutes apart: 00:05 .. 09:55.
+    EXPECT_EQ(forecasts->model()->rowCount(), 60);
+    dates->setCurrentIndex(2);
+    EXPECT_EQ(forecasts->model()->rowCount(), 60);
+    dates->setCurrentIndex(0);
+    EXPECT_EQ(forecasts->model()->rowCount(), kOldDraws);
+
+    for (const char* name :
+         {record_control::kTallyTable, record_control::kTrendChart, record_control::kDateFilter,
+          record_control::kForecastTable, record_control::kExportButton,
+          record_control::kNotifyCheck, record_control::kStatusLabel}) {
+        EXPECT_NE(Control(name), nullptr) << name;
+    }
+}
+
+TEST_F(RecordWindowTest, ExportWritesTheCsvWhereTheUserChose) {
+    const auto path = dir.Path() / "out" / "记录.csv";
+    std::filesystem::create_directories(path.parent_path());
+    std::string suggested;
+    record->chooseSavePath = [&](const QString& name) {
+        suggested = name.toStdString();
+        return QString::fromStdString(path.string());
+    };
+    QTest::mouseClick(Control(record_control::kExportButton), Qt::LeftButton);
+    EXPECT_EQ(suggested, "吉林快3记录-20261211-100500.csv");
+    const std::string bytes = test::FileBytes(path);
+    ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"
+                                  "记录,期号,开奖时间,开奖号码,计划类型,计划名称,期数,首期,末期,"
+                                  "预测,预测时间,结果,中奖期号,中奖号码\r\n"))
+        << bytes.substr(0, 200);
+    int draws = 0, forecasts = 0;
+    for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) {
+        if (bytes.compare(at + 2, 6, "开奖") == 0) ++draws;
+        if (bytes.compare(at + 2, 6, "预测") == 0) ++forecasts;
+    }
+    EXPECT_EQ(draws, kOldDraws + 50);
+    EXPECT_EQ(forecasts, kOldDraws);
+    EXPECT_NE(bytes.find("\r\n开奖,20261211010,"), std::string::npos);
+
+    // A place that cannot be written: said, and nothing half-written.
+    test::MessageBoxAnswerer answerer;
+    record->chooseSavePath = [&](const QString&) {
+        return QString::fromStdString((dir.Path() / "missing" / "x.csv").string());
+    };
+    QTest::mouseClick(Control(record_control::kExportButton), Qt::LeftButton);
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing"));
+}
+
+TEST_F(RecordWindowTest, TheNotificationSwitchIsStoredInTheSettingsFile) {
+    const SettingsFile settings(dir.Path() / "配置.ini", program->Profile().applicationName);
+    auto* check = Control<QCheckBox>(record_control::kNotifyCheck);
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isChecked()) << "off by default";
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(settings.ReadSetting(kNotifyKey, ""), "1");
+    EXPECT_TRUE(program->State().notifyDraws);
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+    EXPECT_EQ(settings.ReadSetting(kNotifyKey, ""), "0");
+}
+
+}  // namespace
+}  // namespace veltra

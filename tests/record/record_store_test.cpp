@@ -1,0 +1,270 @@
+// The record store: what goes in comes back after a reopen, open forecasts are
+// decided by the draws of their window, a killed writer leaves whole transactions,
+// two programs share one file, and a file that cannot be used is refused with why.
+#include "record/record_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/sqlite_database.h"
+#include "record/record_time.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace veltra {
+namespace {
+
+using test::TempDir;
+
+LiveForecast Forecast(const std::string& after, int periods, const std::string& text,
+                      int64_t issuedAt = 1796954700) {
+    LiveForecast f;
+    f.planKind = "和值大小";
+    f.planName = "和值大小";
+    f.periodCount = periods;
+    f.firstPeriod = PeriodAfter(after, 1, 82);
+    f.lastPeriod = PeriodAfter(after, periods, 82);
+    f.forecast = text;
+    f.issuedAt = issuedAt;
+    f.issuedText = "2026-12-11 10:05:00";
+    f.chanceOutcomes = 108;
+    return f;
+}
+
+StoredDraw Draw(const std::string& period, const std::string& numbers) {
+    return {period, "2026-12-11 10:00:00", numbers};
+}
+
+TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
+    TempDir dir;
+    const auto data = dir.Path() / "data" / "veltra-jlk3";
+    {
+        RecordStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(data, error)) << error;
+        ASSERT_TRUE(store.AddDraws({Draw("20261211009", "1,1,2"), Draw("20261211010", "6,6,5")},
+                                   100));
+        std::vector<LiveForecast> issued = {Forecast("20261211011", 3, "大")};
+        ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 200, issued));
+        EXPECT_GT(issued[0].id, 0);
+        // The same draw and forecast again (a second program, a repeated poll): kept once.
+        std::vector<LiveForecast> again = {Forecast("20261211011", 3, "大")};
+        ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 300, again));
+        EXPECT_EQ(again[0].id, issued[0].id);
+    }
+    RecordStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(data, error)) << error;
+    const std::vector<StoredDraw> draws = store.NewestDraws(10);
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].period, "20261211011");
+    EXPECT_EQ(draws[0].numbers, "1,2,3");
+    EXPECT_EQ(draws[2].period, "20261211009");
+    const std::vector<LiveForecast> forecasts = store.Forecasts();
+    ASSERT_EQ(forecasts.size(), 1u);
+    EXPECT_EQ(forecasts[0].firstPeriod, "20261211012");
+    EXPECT_EQ(forecasts[0].lastPeriod, "20261211014");
+    EXPECT_EQ(forecasts[0].forecast, "大");
+    EXPECT_EQ(forecasts[0].chanceOutcomes, 108);
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Open);
+}
+
+TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
+    TempDir dir;
+    RecordStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    std::vector<LiveForecast> issued = {Forecast("20261211011", 3, "大")};
+    ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 1, issued));
+    // 012 small, 013 big: a hit at 013, 014 changes nothing.
+    std::vector<LiveForecast> none;
+    ASSERT_TRUE(store.AddLiveDraw(Draw("20261211012", "1,1,1"), 2, none));
+    EXPECT_EQ(store.Forecasts()[0].outcome, ForecastOutcome::Open);
+    std::vector<LiveForecast> next = {Forecast("20261211013", 2, "小")};
+    next[0].firstPeriod = "20261211014";
+    next[0].lastPeriod = "20261211015";
+    ASSERT_TRUE(store.AddLiveDraw(Draw("20261211013", "6,6,6"), 3, next));
+    ASSERT_TRUE(store.AddLiveDraw(Draw("20261211014", "6,6,5"), 4, none));
+    std::vector<LiveForecast> forecasts = store.Forecasts();
+    ASSERT_EQ(forecasts.size(), 2u);
+    const LiveForecast& first = forecasts[1];
+    EXPECT_EQ(first.outcome, ForecastOutcome::Hit);
+    EXPECT_EQ(first.hitPeriod, "20261211013");
+    EXPECT_EQ(first.hitNumbers, "6,6,6");
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Open) << "014 missed, 015 still to come";
+    // Draws that come in at a start-up decide too: 015 big, the window's last: missed.
+    ASSERT_TRUE(store.AddDraws({Draw("20261211015", "4,4,5")}, 5));
+    forecasts = store.Forecasts();
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Miss);
+    EXPECT_EQ(forecasts[0].hitPeriod, "");
+
+    const std::vector<RecordTally> tallies = store.Tallies(0);
+    ASSERT_EQ(tallies.size(), 2u) << "one per period setting";
+    EXPECT_EQ(tallies[0].periodCount, 2);
+    EXPECT_EQ(tallies[0].decided, 1);
+    EXPECT_EQ(tallies[0].hits, 0);
+    EXPECT_DOUBLE_EQ(tallies[0].chanceSum, 0.75);
+    EXPECT_EQ(tallies[1].periodCount, 3);
+    EXPECT_EQ(tallies[1].hits, 1);
+    EXPECT_DOUBLE_EQ(tallies[1].chanceSum, 0.875);
+    EXPECT_TRUE(store.Tallies(1796954701).empty()) << "issued before the span";
+}
+
+TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
+    TempDir dir;
+    // Not a database: refused, and not overwritten.
+    const auto corrupt = dir.Path() / "corrupt";
+    std::filesystem::create_directories(corrupt);
+    const std::string garbage(4096, 'x');
+    dir.Write("corrupt/record.db", garbage);
+    RecordStore store;
+    std::string error;
+    EXPECT_FALSE(store.Open(corrupt, error));
+    EXPECT_NE(error.find("record.db"), std::string::npos) << error;
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(test::FileBytes(corrupt / "record.db"), garbage);
+    std::vector<LiveForecast> none;
+    EXPECT_FALSE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 1, none));
+
+    // A data directory that cannot be made (a file is in the way).
+    dir.Write("file", "x");
+    error.clear();
+    EXPECT_FALSE(store.Open(dir.Path() / "file" / "data", error));
+    EXPECT_FALSE(error.empty());
+
+    // A directory the user may not write to (root may write anywhere).
+    if (geteuid() != 0) {
+        const auto locked = dir.Path() / "locked";
+        std::filesystem::create_directories(locked);
+        chmod(locked.c_str(), 0500);
+        error.clear();
+        EXPECT_FALSE(store.Open(locked, error));
+        EXPECT_FALSE(error.empty());
+        chmod(locked.c_str(), 0700);
+    }
+}
+
+TEST(RecordStore, ANewerFormatIsLeftAlone) {
+    TempDir dir;
+    {
+        std::string error;
+        auto database = SqliteDatabase::Open((dir.Path() / "record.db").string(),
+                                             SqliteDatabase::Mode::ReadWriteCreate, error);
+        ASSERT_TRUE(database) << error;
+        ASSERT_TRUE(database->Execute("PRAGMA user_version=99"));
+    }
+    RecordStore store;
+    std::string error;
+    EXPECT_FALSE(store.Open(dir.Path(), error));
+    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+// Writes live draws with one forecast each, period after period, for ever; reports each
+// committed write on the pipe.
+[[noreturn]] void WriteForEver(const std::filesystem::path& data, int first, int writeEnd) {
+    RecordStore store;
+    std::string error;
+    if (!store.Open(data, error)) _exit(2);
+    for (int i = first;; ++i) {
+        const std::string period = "2026" + std::to_string(1000000 + i).substr(1);
+        std::vector<LiveForecast> issued = {Forecast(period, 1, i % 2 ? "大" : "小", i)};
+        if (!store.AddLiveDraw(Draw(period, "1,2,3"), i, issued)) _exit(3);
+        if (writeEnd >= 0 && write(writeEnd, "w", 1) != 1) _exit(4);
+    }
+}
+
+// Every forecast stored has the draw it was issued after: a write is whole or absent.
+void ExpectWholeWrites(const std::filesystem::path& data) {
+    std::string error;
+    auto database = SqliteDatabase::Open((data / "record.db").string(),
+                                         SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(database) << error;
+    SqliteStatement check = database->Prepare("PRAGMA integrity_check");
+    ASSERT_EQ(check.Next(), SqliteStatement::Step::Row);
+    EXPECT_EQ(check.Text(0), "ok");
+    SqliteStatement counts = database->Prepare(
+        "SELECT (SELECT count(*) FROM draws), (SELECT count(*) FROM forecasts)");
+    ASSERT_EQ(counts.Next(), SqliteStatement::Step::Row);
+    EXPECT_EQ(counts.Integer(0), counts.Integer(1));
+}
+
+TEST(RecordStore, AWriterKilledAtAnyMomentLeavesWholeTransactions) {
+    TempDir dir;
+    const auto data = dir.Path() / "data";
+    int next = 1;
+    for (int round = 0; round < 20; ++round) {
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(progress[0]);
+            WriteForEver(data, next, progress[1]);
+        }
+        close(progress[1]);
+        // Kill after a varying number of committed writes, so the kill lands at ever
+        // other moments of a write.
+        const int finished = round % 5 + 1;
+        char mark;
+        for (int i = 0; i < finished; ++i) ASSERT_EQ(read(progress[0], &mark, 1), 1);
+        kill(child, SIGKILL);
+        close(progress[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        next += 1000;
+        ExpectWholeWrites(data);
+    }
+    RecordStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(data, error)) << error;
+    EXPECT_GE(store.DrawCount(), 20 * 1 + 0);
+}
+
+TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
+    TempDir dir;
+    const auto data = dir.Path() / "data";
+    {
+        RecordStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(data, error)) << error;
+    }
+    constexpr int kWrites = 200;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            RecordStore store;
+            std::string error;
+            if (!store.Open(data, error)) _exit(2);
+            for (int i = 0; i < kWrites; ++i) {
+                const int n = c * 10000 + i + 1;
+                const std::string period = "2026" + std::to_string(1000000 + n).substr(1);
+                std::vector<LiveForecast> issued = {Forecast(period, 1, "大", n)};
+                if (!store.AddLiveDraw(Draw(period, "1,2,3"), n, issued)) _exit(3);
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    RecordStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(data, error)) << error;
+    EXPECT_EQ(store.DrawCount(), 2 * kWrites);
+    EXPECT_EQ(store.Forecasts().size(), 2u * kWrites);
+    ExpectWholeWrites(data);
+}
+
+}  // namespace
+}  // namespace veltra

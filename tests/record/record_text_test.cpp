@@ -1,0 +1,78 @@
+// The record's words and times: the honest record's line, the CSV bytes, periods
+// counted on across days, and days in the lottery's zone.
+#include <gtest/gtest.h>
+
+#include "record/honest_record.h"
+#include "record/record_csv.h"
+#include "record/record_time.h"
+#include "tests/support/scoped_time_zone.h"
+
+namespace veltra {
+namespace {
+
+TEST(HonestRecord, TheLineSaysBothSpansWithTheChanceBesideTheHitRate) {
+    RecordTally week{"和值大小", "和值大小", 3, 12, 10, 12 * 0.875};
+    RecordTally all{"和值大小", "和值大小", 3, 40, 30, 40 * 0.875};
+    EXPECT_EQ(RecordLine(week, all),
+              "实盘记录：近7天 预测12期 中10期 83.33%，随机 87.50%；"
+              "全部 预测40期 中30期 75.00%，随机 87.50%");
+    EXPECT_EQ(RecordLine({}, {}),
+              "实盘记录：近7天 预测0期 中0期 —，随机 —；全部 预测0期 中0期 —，随机 —");
+}
+
+TEST(RecordCsv, BomHeaderAndQuotedRows) {
+    LiveForecast f;
+    f.planKind = "和值大小";
+    f.planName = "和值大小";
+    f.periodCount = 3;
+    f.firstPeriod = "20261211012";
+    f.lastPeriod = "20261211014";
+    f.forecast = "大";
+    f.issuedText = "2026-12-11 10:10:10";
+    f.outcome = ForecastOutcome::Hit;
+    f.hitPeriod = "20261211013";
+    f.hitNumbers = "4,5,6";
+    const std::string csv =
+        RecordCsv({{"20261211011", "2026-12-11 10:10:00", "1,2,3"}}, {f});
+    EXPECT_EQ(csv,
+              "\xEF\xBB\xBF"
+              "记录,期号,开奖时间,开奖号码,计划类型,计划名称,期数,首期,末期,预测,预测时间,结果,"
+              "中奖期号,中奖号码\r\n"
+              "开奖,20261211011,2026-12-11 10:10:00,\"1,2,3\",,,,,,,,,,\r\n"
+              "预测,,,,和值大小,和值大小,3,20261211012,20261211014,大,2026-12-11 10:10:10,中,"
+              "20261211013,\"4,5,6\"\r\n");
+    LiveForecast hostile = f;
+    hostile.forecast = "=cmd|\"x\"";
+    EXPECT_NE(RecordCsv({}, {hostile}).find(",\"'=cmd|\"\"x\"\"\","), std::string::npos)
+        << "a formula is escaped and quotes doubled";
+}
+
+TEST(RecordTime, PeriodsCountOnAcrossDaysMonthsAndYears) {
+    struct Case {
+        const char* period;
+        int k;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"20261211010", 1, "20261211011"}, {"20261211080", 3, "20261212001"},
+        {"20261211082", 1, "20261212001"}, {"20261231082", 2, "20270101002"},
+        {"20280228082", 1, "20280229001"}, {"20261211001", 0, "20261211001"},
+        {"12345", 2, "12347"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PeriodAfter(c.period, c.k, 82), c.expected) << c.period;
+}
+
+TEST(RecordTime, DaysAreTheLotterysWhateverTheMachinesZone) {
+    const UtcOffset beijing{8 * 3600};
+    // 2026-12-11 00:30 in Beijing is 2026-12-10 16:30 UTC.
+    const int64_t t = 1796918400 + 1800;
+    for (const char* zone : {"UTC0", "CST-8", "EST5EDT", "NZST-12"}) {
+        test::ScopedTimeZone scoped(zone);
+        EXPECT_EQ(LocalTimeText(t, beijing), "2026-12-11 00:30:00") << zone;
+        EXPECT_EQ(StartOfLocalDay(t, beijing, 0), t - 1800) << zone;
+        EXPECT_EQ(StartOfLocalDay(t, beijing, 6), t - 1800 - 6 * 86400) << zone;
+    }
+}
+
+}  // namespace
+}  // namespace veltra
