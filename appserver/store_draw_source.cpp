@@ -1,0 +1,53 @@
+// The store's newest rows cached until its data version moves.
+#include "appserver/store_draw_source.h"
+
+#include <algorithm>
+
+#include "appserver/draw_simulator.h"
+
+namespace veltra {
+
+StoreDrawSource::StoreDrawSource(DrawStore store, DrawTimetable timetable, const LocalZone& zone)
+    : store(std::move(store)),
+      cached(std::make_shared<const std::vector<DrawRow>>()),
+      timetable(timetable),
+      zone(zone) {}
+
+std::shared_ptr<const std::vector<DrawRow>> StoreDrawSource::Newest() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    // data_version is cheap (no disk read) and moves on every commit of another
+    // connection, so a draw stored by any process is served from the next request on.
+    const std::optional<int64_t> version = store.DataVersion();
+    if (!version || version != cachedVersion) {
+        cached = std::make_shared<const std::vector<DrawRow>>(store.Recent(kCachedRows));
+        cachedVersion = version;
+    }
+    return cached;
+}
+
+DrawRow StoreDrawSource::Newest(int64_t) const {
+    const std::shared_ptr<const std::vector<DrawRow>> rows = Newest();
+    if (rows->empty()) return DrawRow{DrawSimulator::kTag, "", "", "", ""};
+    return rows->front();
+}
+
+DrawRow StoreDrawSource::Coming(int64_t now) const {
+    return timetable.Coming(now, zone);
+}
+
+std::vector<DrawRow> StoreDrawSource::Recent(int64_t, int count) const {
+    const std::shared_ptr<const std::vector<DrawRow>> rows = Newest();
+    const size_t n = std::min(rows->size(), static_cast<size_t>(std::max(0, count)));
+    if (count <= kCachedRows || rows->size() < static_cast<size_t>(kCachedRows)) {
+        return std::vector<DrawRow>(rows->begin(), rows->begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    return store.Recent(count);
+}
+
+std::vector<DrawRow> StoreDrawSource::OnDate(int64_t, const CivilTime& date) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return store.OnDate(date);
+}
+
+}  // namespace veltra

@@ -1,0 +1,44 @@
+// Draws served from a draw store: the stored periods, newest first, and the coming
+// period of the store's timetable. A draw another process stores is served from the
+// next request on. Thread-safe.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "appserver/draw_source.h"
+#include "appserver/draw_store.h"
+#include "appserver/draw_timetable.h"
+#include "appserver/local_zone.h"
+
+namespace veltra {
+
+class StoreDrawSource final : public DrawSource {
+  public:
+    // The newest rows kept in memory: as many as one draw list holds.
+    static constexpr int kCachedRows = 1000;
+
+    // zone must outlive the source.
+    StoreDrawSource(DrawStore store, DrawTimetable timetable, const LocalZone& zone);
+
+    // The newest stored draw whatever the time (the store holds drawn periods only);
+    // only the tag when the store is empty.
+    DrawRow Newest(int64_t now) const override;
+    // The period whose draw time comes first after now on the timetable.
+    DrawRow Coming(int64_t now) const override;
+    std::vector<DrawRow> Recent(int64_t now, int count) const override;
+    std::vector<DrawRow> OnDate(int64_t now, const CivilTime& date) const override;
+
+  private:
+    // The newest rows, read again when the store changed since the last read.
+    std::shared_ptr<const std::vector<DrawRow>> Newest() const;
+
+    mutable std::mutex mutex;
+    mutable DrawStore store;
+    mutable std::optional<int64_t> cachedVersion;
+    mutable std::shared_ptr<const std::vector<DrawRow>> cached;
+    DrawTimetable timetable;
+    const LocalZone& zone;
+};
+
+}  // namespace veltra
