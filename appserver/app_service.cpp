@@ -294,7 +294,7 @@ HttpReply AppService::Dispatch(Endpoint endpoint, const Call& call, std::string_
 
     Outcome outcome;
     if (isInit) {
-        outcome = Init(baseUrl);
+        outcome = Init(config.publicUrl.empty() ? baseUrl : std::string_view(config.publicUrl));
     } else if (name == "newestdraw") {
         outcome = NewestDraw(action.fault);
     } else if (name == "select_draw") {

@@ -31,6 +31,9 @@ struct AppServiceConfig {
     std::string scheduleText = "jlk3| |82| |08:30:00| |22:00:00| |600";
     // The advert page's line about the draw schedule in force.
     std::string scheduleNote = "每天 82 期，08:30 至 22:00 每 10 分钟开奖一次。";
+    // The address "init" hands out ("http://host:port"); empty: where the request came
+    // in. Set behind a load balancer, so every later call goes through it too.
+    std::string publicUrl;
     // Seeds the texts of "getforecast".
     int64_t forecastSeed = 1;
     // The most rows one draw list holds; larger requests get this many.

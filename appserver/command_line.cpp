@@ -43,7 +43,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         static const char* const kValued[] = {
             "--listen", "--main-port", "--fallback-port", "--seed", "--interval", "--history",
             "--offer-version", "--fault", "--now", "--secret", "--secret-file", "--update-file",
-            "--update-key", "--threads", "--store", "--feed", "--feed-interval", "--timetable"};
+            "--update-key", "--threads", "--store", "--feed", "--feed-interval", "--timetable",
+            "--public-url"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return fail(name.rfind("-", 0) == 0 ? "unknown option " + name
                                                 : "unexpected argument " + name);
@@ -92,6 +93,13 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--secret-file") {
             if (value.empty()) return fail(bad);
             options.secretPath = value;
+        } else if (name == "--public-url") {
+            const bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+            if (!web || value.find_first_of(" \t\r\n\"\\") != std::string::npos ||
+                value.back() == '/') {
+                return fail(bad + " (http://HOST:PORT, no path)");
+            }
+            options.publicUrl = value;
         } else if (name == "--store") {
             if (value.empty()) return fail(bad);
             options.storePath = value;
@@ -172,6 +180,9 @@ std::string CommandLine::Help() {
            "                        signature is served beside it, at /update.bin.sig\n"
            "  --secret TEXT         secret of the handshake keys; give instances behind one\n"
            "                        load balancer the same (default: random)\n"
+           "  --public-url URL      the address (http://HOST:PORT) the initialisation\n"
+           "                        hands out, instead of the one a request came in at:\n"
+           "                        the load balancer's, when the server is behind one\n"
            "  --secret-file FILE    read that secret from FILE (its first line), unseen\n"
            "                        by other users, unlike a command line\n"
            "  --now T               freeze the server's clock at Unix time T (for tests);\n"

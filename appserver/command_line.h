@@ -20,6 +20,7 @@ struct AppServerOptions {
     std::optional<int64_t> now;  // a frozen clock at these Unix seconds
     std::string secret;          // empty: a random one
     std::string secretPath;      // a file holding the secret; empty: none
+    std::string publicUrl;       // the address "init" hands out; empty: the connection's
     std::string storePath;       // a draw store to serve; empty: none
     std::string feedUrl;         // a live feed that fills the store; empty: none
     int feedInterval = 20;       // seconds between polls of the feed

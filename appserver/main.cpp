@@ -86,6 +86,7 @@ int Run(const AppServerOptions& options) {
     AppServiceConfig config;
     config.version = options.version;
     config.forecastSeed = options.seed;
+    config.publicUrl = options.publicUrl;
 
     std::unique_ptr<DrawSource> draws;
     std::unique_ptr<DrawFeed> feed;
