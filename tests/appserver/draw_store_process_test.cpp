@@ -95,7 +95,7 @@ TEST(DrawStoreProcess, AWriterKilledMidImportLeavesEveryCommittedDraw) {
     TempDir dir;
     const std::string store = (dir.Path() / "draws.sqlite").string();
     std::vector<std::string> args = {AppServerProcess::BinaryPath(), "import", "--store", store};
-    constexpr int kSources = 120;
+    constexpr int kSources = 200;
     for (int day = 0; day < kSources; ++day) {
         args.push_back(dir.Write("day" + std::to_string(day) + ".csv", CsvOfDay(day, 82)).string());
     }
