@@ -16,6 +16,11 @@ struct Sink {
     bool tooLarge = false;
 };
 
+// Ends a transfer when the feed stops (libcurl calls it about once a second at least).
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 size_t Collect(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const size_t bytes = size * count;
@@ -61,6 +66,9 @@ bool DrawFeed::Fetch(std::string* body, Failure* failure, std::string* reason) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &breakOff);
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -100,6 +108,7 @@ DrawFeed::PollResult DrawFeed::PollOnce() {
     Failure failure{};
     std::string reason;
     if (!Fetch(&body, &failure, &reason)) {
+        if (breakOff) return result;  // stopped: nothing to report
         Note(result, failure, reason);
     } else {
         const DrawImport::Result parsed = DrawImport::ParseJson(body, timetable);
@@ -160,6 +169,7 @@ void DrawFeed::Stop() {
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
+        breakOff = true;
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();

@@ -4,6 +4,7 @@
 // reported once when it starts, and once more when the feed answers again.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -44,7 +45,7 @@ class DrawFeed {
 
     // Polls at once and then every interval on a thread of its own, until Stop.
     void Start(std::chrono::milliseconds interval);
-    // Ends the polling (a poll under way finishes first, bounded by the timeouts).
+    // Ends the polling; a poll under way is broken off within about a second.
     void Stop();
 
   private:
@@ -63,6 +64,7 @@ class DrawFeed {
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
+    std::atomic<bool> breakOff{false};  // read by the transfer in progress
     std::thread thread;
 };
 

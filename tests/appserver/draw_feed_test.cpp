@@ -23,6 +23,8 @@ class FeedServer {
     FeedServer() {
         server.Get("/draws", [this](const httplib::Request&, httplib::Response& response) {
             std::unique_lock<std::mutex> lock(mutex);
+            ++requests;
+            arrived.notify_all();
             if (hang) {
                 released.wait(lock, [this] { return !hang; });
                 return;
@@ -47,12 +49,19 @@ class FeedServer {
         }
         released.notify_all();
     }
+    // Waits until the server has been asked n times.
+    void WaitForRequests(int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        arrived.wait(lock, [&] { return requests >= n; });
+    }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/draws"; }
 
   private:
     httplib::Server server;
     std::mutex mutex;
     std::condition_variable released;
+    std::condition_variable arrived;
+    int requests = 0;
     int status = 200;
     std::string body;
     bool hang = false;
@@ -153,6 +162,26 @@ TEST(DrawFeed, ReportsEachKindOfFailureOnceAndKeepsPolling) {
     // Backwards is reported, but the older periods it brings are valid draws: stored.
     EXPECT_EQ(f.reader->Count(), 2);
     EXPECT_EQ(f.reader->Recent(1).front().numbers, "5,5,5");
+}
+
+TEST(DrawFeed, StopBreaksOffAPollThatHangs) {
+    test::TempDir dir;
+    std::string error;
+    std::optional<DrawStore> store = DrawStore::Open((dir.Path() / "s.sqlite").string(), &error);
+    ASSERT_TRUE(store) << error;
+    FeedServer server;
+    server.Answer(200, "", true);
+    test::ManualClock clock;
+    std::vector<std::string> reports;
+    DrawFeed feed(server.Url(), std::move(*store), DrawTimetable(), clock,
+                  [&](const std::string& line) { reports.push_back(line); });
+    feed.Start(std::chrono::seconds(20));
+    server.WaitForRequests(1);
+    // The poll waits on its 20 s timeout; stopping must not.
+    const auto start = std::chrono::steady_clock::now();
+    feed.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST(DrawFeed, ReportsAnAddressNothingAnswersAt) {

@@ -79,7 +79,7 @@ int FreePort() {
 }
 
 std::string CsvOfDay(int day, int periods) {
-    char date[16];
+    char date[32];
     std::snprintf(date, sizeof date, "2026%02d%02d", 1 + day / 28, 1 + day % 28);
     std::string text = "period,time,numbers\n";
     for (int p = 1; p <= periods; ++p) {
