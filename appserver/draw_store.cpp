@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "appserver/draw_simulator.h"
@@ -118,8 +119,15 @@ DrawStore::AddResult DrawStore::Add(const std::vector<DrawRow>& rows, const std:
         return result;
     }
     for (const DrawRow& row : rows) {
+        int64_t seed = 0;
+        const auto [end, ec] =
+            std::from_chars(row.seed.data(), row.seed.data() + row.seed.size(), seed);
+        if (row.seed.empty() || ec != std::errc() || end != row.seed.data() + row.seed.size()) {
+            result.error = "the seed of " + row.period + " is not a whole number";
+            return result;
+        }
         insert.Bind(1, row.period).Bind(2, row.drawTime).Bind(3, row.numbers);
-        insert.Bind(4, static_cast<int64_t>(std::stoll(row.seed))).Bind(5, source).Bind(6, storedAt);
+        insert.Bind(4, seed).Bind(5, source).Bind(6, storedAt);
         const SqliteStatement::Step step = insert.Next();
         const bool inserted = step == SqliteStatement::Step::Row;
         const bool failed = step == SqliteStatement::Step::Error || (inserted && !insert.Run());
