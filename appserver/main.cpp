@@ -105,7 +105,7 @@ int Run(const AppServerOptions& options) {
                 options.feedUrl, std::move(*writer), *timetable, *clock,
                 [](const std::string& line) { std::fprintf(stderr, "appserver: %s\n", line.c_str()); });
         }
-        draws = std::make_unique<StoreDrawSource>(std::move(*store), *timetable, zone);
+        draws = std::make_unique<StoreDrawSource>(std::move(*store), *timetable, zone, *clock);
         config.scheduleText = timetable->ScheduleText();
         config.scheduleNote = timetable->Description();
     } else if (!options.historyPath.empty()) {

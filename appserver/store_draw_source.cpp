@@ -7,16 +7,26 @@
 
 namespace veltra {
 
-StoreDrawSource::StoreDrawSource(DrawStore store, DrawTimetable timetable, const LocalZone& zone)
+StoreDrawSource::StoreDrawSource(DrawStore store, DrawTimetable timetable, const LocalZone& zone,
+                                 Clock& clock, int refreshMilliseconds)
     : store(std::move(store)),
       cached(std::make_shared<const std::vector<DrawRow>>()),
       timetable(timetable),
-      zone(zone) {}
+      zone(zone),
+      clock(clock),
+      refreshMilliseconds(refreshMilliseconds) {}
 
 std::shared_ptr<const std::vector<DrawRow>> StoreDrawSource::Newest() const {
     std::lock_guard<std::mutex> lock(mutex);
-    // data_version is cheap (no disk read) and moves on every commit of another
-    // connection, so a draw stored by any process is served from the next request on.
+    // The uptime counter wraps: the distance is taken modulo 2^32.
+    const int32_t now = clock.UptimeMilliseconds();
+    if (checkedAt && static_cast<uint32_t>(now) - static_cast<uint32_t>(*checkedAt) <
+                         static_cast<uint32_t>(refreshMilliseconds)) {
+        return cached;
+    }
+    checkedAt = now;
+    // data_version reads no page of the file and moves on every commit of another
+    // connection, so a draw stored by any process is served at the next refresh.
     const std::optional<int64_t> version = store.DataVersion();
     if (!version || version != cachedVersion) {
         cached = std::make_shared<const std::vector<DrawRow>>(store.Recent(kCachedRows));

@@ -1,6 +1,6 @@
 // Draws served from a draw store: the stored periods, newest first, and the coming
-// period of the store's timetable. A draw another process stores is served from the
-// next request on. Thread-safe.
+// period of the store's timetable. A draw another process stores is served within
+// the refresh interval. Thread-safe.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "appserver/draw_store.h"
 #include "appserver/draw_timetable.h"
 #include "appserver/local_zone.h"
+#include "platform/clock.h"
 
 namespace veltra {
 
@@ -18,8 +19,14 @@ class StoreDrawSource final : public DrawSource {
     // The newest rows kept in memory: as many as one draw list holds.
     static constexpr int kCachedRows = 1000;
 
-    // zone must outlive the source.
-    StoreDrawSource(DrawStore store, DrawTimetable timetable, const LocalZone& zone);
+    // How often the store is asked whether it changed, by default: a new draw is
+    // served within this time, and a busy server asks the file 10 times a second at
+    // most, not once per request.
+    static constexpr int kRefreshMilliseconds = 100;
+
+    // zone and clock (its uptime counter times the refreshes) must outlive the source.
+    StoreDrawSource(DrawStore store, DrawTimetable timetable, const LocalZone& zone, Clock& clock,
+                    int refreshMilliseconds = kRefreshMilliseconds);
 
     // The newest stored draw whatever the time (the store holds drawn periods only);
     // only the tag when the store is empty.
@@ -36,9 +43,12 @@ class StoreDrawSource final : public DrawSource {
     mutable std::mutex mutex;
     mutable DrawStore store;
     mutable std::optional<int64_t> cachedVersion;
+    mutable std::optional<int32_t> checkedAt;  // uptime of the last question to the store
     mutable std::shared_ptr<const std::vector<DrawRow>> cached;
     DrawTimetable timetable;
     const LocalZone& zone;
+    Clock& clock;
+    int refreshMilliseconds;
 };
 
 }  // namespace veltra

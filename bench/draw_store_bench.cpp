@@ -113,7 +113,8 @@ void BM_SelectDraw50FromMillionDrawStore(benchmark::State& state) {
         return;
     }
     const FixedOffsetZone zone(kLotteryUtcOffset);
-    const StoreDrawSource draws(std::move(*store), DrawTimetable(), zone);
+    SystemClock clock;
+    const StoreDrawSource draws(std::move(*store), DrawTimetable(), zone, clock);
     RunSelectDraw(state, draws);
 }
 BENCHMARK(BM_SelectDraw50FromMillionDrawStore);

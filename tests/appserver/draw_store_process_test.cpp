@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "appserver/civil_time.h"
 #include "appserver/draw_store.h"
 #include "server/envelope_codec.h"
 #include "tests/appserver/wire_client.h"
@@ -78,15 +79,18 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
-std::string CsvOfDay(int day, int periods) {
-    char date[32];
-    std::snprintf(date, sizeof date, "2026%02d%02d", 1 + day / 28, 1 + day % 28);
+// CSV of `periods` draws of each of `days` days from 2026-01-01 + firstDay on.
+std::string CsvOfDays(int firstDay, int days, int periods = 82) {
     std::string text = "period,time,numbers\n";
-    for (int p = 1; p <= periods; ++p) {
-        char row[96];
-        std::snprintf(row, sizeof row, "%s%03d,%.4s-%.2s-%.2s 09:00:00,%d%d%d\n", date, p, date,
-                      date + 4, date + 6, 1 + p % 6, 1 + day % 6, 1 + (p + day) % 6);
-        text += row;
+    for (int day = firstDay; day < firstDay + days; ++day) {
+        const CivilTime date = CivilFromDays(DaysFromCivil(2026, 1, 1) + day);
+        const std::string drawTime = FormatDateTime(date).substr(0, 10) + " 09:00:00";
+        for (int p = 1; p <= periods; ++p) {
+            char row[64];
+            std::snprintf(row, sizeof row, "%s%03d,%s,%d%d%d\n", CompactDate(date).c_str(), p,
+                          drawTime.c_str(), 1 + p % 6, 1 + day % 6, 1 + (p + day) % 6);
+            text += row;
+        }
     }
     return text;
 }
@@ -95,9 +99,13 @@ TEST(DrawStoreProcess, AWriterKilledMidImportLeavesEveryCommittedDraw) {
     TempDir dir;
     const std::string store = (dir.Path() / "draws.sqlite").string();
     std::vector<std::string> args = {AppServerProcess::BinaryPath(), "import", "--store", store};
-    constexpr int kSources = 200;
-    for (int day = 0; day < kSources; ++day) {
-        args.push_back(dir.Write("day" + std::to_string(day) + ".csv", CsvOfDay(day, 82)).string());
+    // Sources of five days each, long enough that the import is still at work when
+    // it is killed, and most likely inside a transaction.
+    constexpr int kSources = 300;
+    constexpr int kRowsPerSource = 5 * 82;
+    for (int source = 0; source < kSources; ++source) {
+        args.push_back(
+            dir.Write("s" + std::to_string(source) + ".csv", CsvOfDays(source * 5, 5)).string());
     }
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -137,18 +145,17 @@ TEST(DrawStoreProcess, AWriterKilledMidImportLeavesEveryCommittedDraw) {
     int committed = 0;
     std::istringstream lines(reported);
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_NE(line.find(": 82 new, 0 already stored, 0 refused"), std::string::npos) << line;
+        EXPECT_NE(line.find(": 410 new, 0 already stored, 0 refused"), std::string::npos) << line;
         ++committed;
     }
     ASSERT_GE(committed, 5);
     // Every source reported is there whole; a source is stored whole or not at all.
     const int64_t stored = opened->Count();
-    EXPECT_GE(stored, committed * 82);
-    EXPECT_EQ(stored % 82, 0);
-    EXPECT_LT(stored, kSources * 82);
-    for (int day = 0; day < committed; ++day) {
-        CivilTime date;
-        date.year = 2026, date.month = 1 + day / 28, date.day = 1 + day % 28;
+    EXPECT_GE(stored, committed * kRowsPerSource);
+    EXPECT_EQ(stored % kRowsPerSource, 0);
+    EXPECT_LT(stored, kSources * kRowsPerSource);
+    for (int day = 0; day < committed * 5; ++day) {
+        const CivilTime date = CivilFromDays(DaysFromCivil(2026, 1, 1) + day);
         EXPECT_EQ(opened->OnDate(date).size(), 82u) << day;
     }
 }
@@ -308,7 +315,7 @@ TEST(DrawStoreProcess, TwoServersBehindNginxAnswerAsOne) {
     const std::string secret = dir.Write("secret", "behind nginx\n").string();
     std::string output;
     ASSERT_EQ(AppServerProcess::RunToEnd(
-                  {"import", "--store", store, dir.Write("d.csv", CsvOfDay(3, 10)).string()},
+                  {"import", "--store", store, dir.Write("d.csv", CsvOfDays(3, 1, 10)).string()},
                   &output),
               0)
         << output;

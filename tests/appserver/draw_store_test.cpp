@@ -9,6 +9,7 @@
 #include "appserver/draw_import.h"
 #include "appserver/fixed_offset_zone.h"
 #include "appserver/store_draw_source.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra {
@@ -126,7 +127,8 @@ TEST(StoreDrawSource, ServesTheStoreAndSeesOtherWritersAtOnce) {
     std::optional<DrawStore> reader = DrawStore::Open(path, &error);
     ASSERT_TRUE(writer && reader) << error;
     const FixedOffsetZone zone(kLotteryUtcOffset);
-    const StoreDrawSource source(std::move(*reader), DrawTimetable(), zone);
+    test::ManualClock clock;
+    const StoreDrawSource source(std::move(*reader), DrawTimetable(), zone, clock, 100);
     const int64_t now = 1796995500;  // 2026-12-11 21:25:00 in Beijing
 
     EXPECT_EQ(source.Newest(now), (DrawRow{"jlk3", "", "", "", ""}));
@@ -135,7 +137,11 @@ TEST(StoreDrawSource, ServesTheStoreAndSeesOtherWritersAtOnce) {
                              Draw("20261211002", "3,4,5")},
                             "test", now)
                     .ok);
-    // Stored through another connection, served by the next request.
+    // Stored through another connection: served once the refresh interval has passed
+    // since the store was last asked, not before.
+    clock.uptime += 99;
+    EXPECT_EQ(source.Newest(now).period, "");
+    clock.uptime += 1;
     EXPECT_EQ(source.Newest(now), Draw("20261211002", "3,4,5"));
     EXPECT_EQ(Periods(source.Recent(now, 2)),
               (std::vector<std::string>{"20261211002", "20261211001"}));
@@ -148,7 +154,13 @@ TEST(StoreDrawSource, ServesTheStoreAndSeesOtherWritersAtOnce) {
     day.day = 9;
     EXPECT_TRUE(source.OnDate(now, day).empty());
     ASSERT_TRUE(writer->Add({Draw("20261211003", "6,6,6")}, "test", now).ok);
+    clock.uptime = INT32_MAX - 10;  // the counter wraps in between
     EXPECT_EQ(source.Newest(now).period, "20261211003");
+    ASSERT_TRUE(writer->Add({Draw("20261211004", "1,1,1")}, "test", now).ok);
+    clock.uptime = INT32_MIN + 50;
+    EXPECT_EQ(source.Newest(now).period, "20261211003");
+    clock.uptime = INT32_MIN + 89;
+    EXPECT_EQ(source.Newest(now).period, "20261211004");
     // The coming period is the timetable's, whatever the store holds.
     EXPECT_EQ(source.Coming(now), (DrawRow{"jlk3", "20261211079", "2026-12-11 21:30:00", "", ""}));
 }
