@@ -2,6 +2,7 @@
 #include "appserver/store_draw_source.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "appserver/draw_simulator.h"
 
@@ -16,21 +17,30 @@ StoreDrawSource::StoreDrawSource(DrawStore store, DrawTimetable timetable, const
       clock(clock),
       refreshMilliseconds(refreshMilliseconds) {}
 
-std::shared_ptr<const std::vector<DrawRow>> StoreDrawSource::Newest() const {
-    std::lock_guard<std::mutex> lock(mutex);
+bool StoreDrawSource::Due(int32_t now) const {
+    const int64_t last = checkedAt.load(std::memory_order_acquire);
     // The uptime counter wraps: the distance is taken modulo 2^32.
+    return last == kNever || static_cast<uint32_t>(now) - static_cast<uint32_t>(last) >=
+                                 static_cast<uint32_t>(refreshMilliseconds);
+}
+
+std::shared_ptr<const std::vector<DrawRow>> StoreDrawSource::Newest() const {
     const int32_t now = clock.UptimeMilliseconds();
-    if (checkedAt && static_cast<uint32_t>(now) - static_cast<uint32_t>(*checkedAt) <
-                         static_cast<uint32_t>(refreshMilliseconds)) {
+    if (!Due(now)) {
+        // The common case, many threads at once: no question to the file, no waiting.
+        std::shared_lock<std::shared_mutex> lock(mutex);
         return cached;
     }
-    checkedAt = now;
-    // data_version reads no page of the file and moves on every commit of another
-    // connection, so a draw stored by any process is served at the next refresh.
-    const std::optional<int64_t> version = store.DataVersion();
-    if (!version || version != cachedVersion) {
-        cached = std::make_shared<const std::vector<DrawRow>>(store.Recent(kCachedRows));
-        cachedVersion = version;
+    std::unique_lock<std::shared_mutex> lock(mutex);
+    if (Due(now)) {
+        // data_version reads no page of the file and moves on every commit of another
+        // connection, so a draw stored by any process is served at the next refresh.
+        const std::optional<int64_t> version = store.DataVersion();
+        if (!version || version != cachedVersion) {
+            cached = std::make_shared<const std::vector<DrawRow>>(store.Recent(kCachedRows));
+            cachedVersion = version;
+        }
+        checkedAt.store(now, std::memory_order_release);
     }
     return cached;
 }
@@ -51,12 +61,12 @@ std::vector<DrawRow> StoreDrawSource::Recent(int64_t, int count) const {
     if (count <= kCachedRows || rows->size() < static_cast<size_t>(kCachedRows)) {
         return std::vector<DrawRow>(rows->begin(), rows->begin() + static_cast<std::ptrdiff_t>(n));
     }
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::shared_mutex> lock(mutex);
     return store.Recent(count);
 }
 
 std::vector<DrawRow> StoreDrawSource::OnDate(int64_t, const CivilTime& date) const {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::shared_mutex> lock(mutex);
     return store.OnDate(date);
 }
 

@@ -3,8 +3,9 @@
 // the refresh interval. Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 
 #include "appserver/draw_source.h"
 #include "appserver/draw_store.h"
@@ -39,11 +40,16 @@ class StoreDrawSource final : public DrawSource {
   private:
     // The newest rows, read again when the store changed since the last read.
     std::shared_ptr<const std::vector<DrawRow>> Newest() const;
+    // True when the store is to be asked again at uptime now.
+    bool Due(int32_t now) const;
 
-    mutable std::mutex mutex;
+    // Readers of the cached rows share the lock; asking the store takes it alone.
+    mutable std::shared_mutex mutex;
     mutable DrawStore store;
     mutable std::optional<int64_t> cachedVersion;
-    mutable std::optional<int32_t> checkedAt;  // uptime of the last question to the store
+    // The uptime of the last question to the store; kNever before the first.
+    static constexpr int64_t kNever = INT64_MIN;
+    mutable std::atomic<int64_t> checkedAt{kNever};
     mutable std::shared_ptr<const std::vector<DrawRow>> cached;
     DrawTimetable timetable;
     const LocalZone& zone;
