@@ -4,19 +4,12 @@
 //   - CPU used over an idle stretch of the countdown (percent of one core),
 //   - the peak resident memory (VmHWM) at the end of that stretch.
 // Usage: window_figures [--starts N] [--idle-seconds S]
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -26,73 +19,26 @@
 
 #include "tests/support/app_server_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/watched_process.h"
 #include "tests/support/xvfb_display.h"
-
-extern char** environ;
 
 namespace {
 
-int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-}
-
-struct Child {
-    pid_t pid = -1;
-    int err = -1;  // its standard error
-    int64_t started = 0;
-    std::string text;  // read from its standard error so far
-};
+using veltra::test::Child;
+using veltra::test::End;
+using veltra::test::Median;
+using veltra::test::Watch;
 
 Child Spawn(const std::vector<std::string>& args, const std::string& directory) {
-    Child child;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return child;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    child.started = MonotonicNs();
-    if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        child.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    child.err = fds[0];
-    return child;
+    return veltra::test::Spawn(args, directory, Watch::Error);
 }
 
-// Waits (at most 30 s) for "first-paint <window> <ns>" and returns the ns, or -1.
+// Waits (at most 30 s) for "first-paint <window> <ns>" on standard error and returns
+// the ns, or -1. The program writes the line in one write, so it arrives whole.
 int64_t FirstPaint(Child& child, const std::string& window) {
-    std::string& text = child.text;
-    const int64_t deadline = MonotonicNs() + 30'000'000'000LL;
-    for (;;) {
-        const std::string key = "first-paint " + window + " ";
-        const size_t at = text.find(key);
-        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-            return std::stoll(text.substr(at + key.size()));
-        }
-        const int64_t left = (deadline - MonotonicNs()) / 1'000'000;
-        pollfd p{child.err, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return -1;
-        char buffer[4096];
-        const ssize_t n = read(child.err, buffer, sizeof buffer);
-        if (n <= 0) return -1;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-}
-
-void End(Child& child) {
-    if (child.pid > 0) {
-        kill(child.pid, SIGTERM);
-        waitpid(child.pid, nullptr, 0);
-    }
-    if (child.err >= 0) close(child.err);
-    child = {};
+    const std::string key = "first-paint " + window + " ";
+    if (veltra::test::WaitForText(child, {key}) < 0) return -1;
+    return std::stoll(child.text.substr(child.text.find(key) + key.size()));
 }
 
 double CpuSeconds(pid_t pid) {
@@ -115,11 +61,6 @@ long PeakKiB(pid_t pid) {
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     }
     return -1;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace

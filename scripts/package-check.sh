@@ -4,7 +4,8 @@
 # --install` lays out the same tree, and the programs unpacked from the package run:
 # --help and --version of all three, the application server briefly, and the program
 # in the terminal against it, keeping its settings under the XDG configuration
-# directory (an installed program) rather than where it was started.
+# directory (an installed program) rather than where it was started. lintian, Debian's
+# package checker, must find no error in the package.
 #   scripts/package-check.sh [BUILD_DIR]        (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,11 +26,12 @@ fail() { echo "package check: $*" >&2; exit 1; }
 
 # The install tree.
 cmake --install "$build" --prefix "$work/installed/usr" >/dev/null
-for f in bin/Veltra吉林快3平刷和值大小 bin/veltra-jlk3 bin/appserver bin/plan-replay \
+for f in bin/veltra-jlk3 bin/appserver bin/plan-replay \
          share/applications/net.veltra.jlk3.desktop share/metainfo/net.veltra.jlk3.metainfo.xml \
          share/icons/hicolor/16x16/apps/net.veltra.jlk3.png \
          share/icons/hicolor/256x256/apps/net.veltra.jlk3.png \
-         share/man/man1/veltra-jlk3.1 share/man/man1/appserver.1 share/man/man1/plan-replay.1; do
+         share/man/man1/veltra-jlk3.1.gz share/man/man1/appserver.1.gz share/man/man1/plan-replay.1.gz \
+         share/doc/veltra-jlk3/copyright share/doc/veltra-jlk3/changelog.gz; do
     [ -e "$work/installed/usr/$f" ] || fail "cmake --install left out $f"
 done
 [ -e "$work/installed/usr/bin/veltra-build-tree" ] && fail "the build-tree marker was installed"
@@ -44,6 +46,10 @@ fi
 deb=$(ls -t "$build"/veltra-jlk3_*.deb | head -n 1)
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ $depends == *libc6* ]] || fail "no dependencies found by shlibdeps in $deb"
+# Debian's own checks of a package: no error (the warnings are shown).
+scripts/apt-install.sh lintian
+lintian --fail-on error "$deb" ||
+    fail "lintian found errors in $deb"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 bin="$root/usr/bin"

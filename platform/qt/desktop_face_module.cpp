@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <iostream>
+#include <string>
 
 #include "platform/desktop_face.h"
 #include "platform/qt/font_warm_up.h"
@@ -22,8 +23,11 @@ class QtDesktopFace final : public DesktopFace {
             windows.SetFirstPaintListener([](const std::string& window) {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
-                std::cerr << "first-paint " << window << " "
-                          << now.tv_sec * 1'000'000'000LL + now.tv_nsec << std::endl;
+                // One write, so that a reader on a pipe gets the line whole.
+                const std::string line = "first-paint " + window + " " +
+                                         std::to_string(now.tv_sec * 1'000'000'000LL + now.tv_nsec) + "\n";
+                std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+                std::cerr.flush();
             });
         }
     }

@@ -216,7 +216,7 @@ TEST(AppService, RefusesBadRequestsWithACodeAndAMessage) {
         const char* errcode;
     };
     std::vector<std::string> manyKeys = {"", "20240105043"};
-    for (int i = 0; i < 35000; ++i) manyKeys.push_back("k" + std::to_string(i));
+    for (int i = 0; i < 35000; ++i) manyKeys.push_back(std::string("k").append(std::to_string(i)));
     std::string manyMembers = R"({"rand":"1","funname":"init","appid":"2111","param":[])";
     for (int i = 0; i < 13; ++i) manyMembers += ",\"m" + std::to_string(i) + "\":1";
     manyMembers += "}";
