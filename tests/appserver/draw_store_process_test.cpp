@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -166,6 +168,9 @@ class FixedFeed {
     explicit FixedFeed(std::string body) : body(std::move(body)) {
         server.Get("/draws", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(this->body, "application/json");
+            std::lock_guard<std::mutex> lock(mutex);
+            ++requests;
+            asked.notify_all();
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -175,9 +180,17 @@ class FixedFeed {
         thread.join();
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/draws"; }
+    // True once asked n times (waits 20 s at most).
+    bool WaitForRequests(int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return asked.wait_for(lock, std::chrono::seconds(20), [&] { return requests >= n; });
+    }
 
   private:
     std::string body;
+    std::mutex mutex;
+    std::condition_variable asked;
+    int requests = 0;
     httplib::Server server;
     int port = 0;
     std::thread thread;
@@ -239,6 +252,18 @@ TEST(DrawStoreProcess, TwoServersOnOneStoreServeEachOthersDrawsAndKeys) {
     EXPECT_NE(list.find("\r\njlk3|+|20261211001|+|2026-12-11 08:30:00|+|1,2,3|+|" + seed1),
               std::string::npos)
         << list;
+}
+
+TEST(DrawStoreProcess, KeepsServingWhateverTheFeedAnswers) {
+    TempDir dir;
+    FixedFeed feed("<html>service unavailable</html>");
+    AppServerProcess server({"--store", (dir.Path() / "s.sqlite").string(), "--feed", feed.Url(),
+                             "--feed-interval", "1"});
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ASSERT_TRUE(feed.WaitForRequests(2));
+    EXPECT_EQ(Get(server.MainBase(), "/newphase.php"), "");
+    EXPECT_EQ(NewestDrawText(server.MainBase()).substr(0, 26), "jlk3| || || || || |jlk3| |");
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST(DrawStoreProcess, AdvertDescribesTheScheduleInForce) {
