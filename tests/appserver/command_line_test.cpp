@@ -77,6 +77,8 @@ TEST(CommandLine, RefusesWhatItCannotServe) {
         {{"--store", "s.db", "--timetable", "08:30,600,200"}, "falls on the next day"},
         {{"--store", "s.db", "--timetable", "8:30,600,82"}, "time of day"},
         {{"--secret", "a", "--secret-file", "f"}, "exclude each other"},
+        {{"--public-url", "http://127.0.0.1:19300/"}, "(http://HOST:PORT, no path)"},
+        {{"--public-url", "127.0.0.1:19300"}, "(http://HOST:PORT, no path)"},
     };
     for (const Case& c : cases) {
         const CommandLine::Result result = CommandLine::Parse(c.args);
