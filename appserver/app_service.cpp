@@ -294,7 +294,7 @@ HttpReply AppService::Dispatch(Endpoint endpoint, const Call& call, std::string_
 
     Outcome outcome;
     if (isInit) {
-        outcome = Init(baseUrl);
+        outcome = Init(config.publicUrl.empty() ? baseUrl : std::string_view(config.publicUrl));
     } else if (name == "newestdraw") {
         outcome = NewestDraw(action.fault);
     } else if (name == "select_draw") {
@@ -484,9 +484,8 @@ HttpReply AppService::NewestPeriod() {
 }
 
 HttpReply AppService::AdvertPage() {
-    const int64_t now = clock.NowUnixSeconds();
-    const DrawRow newest = draws.Newest(now);
-    const DrawRow coming = draws.Coming(now);
+    // The program shows this page for as long as it runs and never loads it again, so
+    // it holds only what stays true while shown: no newest draw, no coming period.
     HttpReply reply;
     reply.contentType = "text/html; charset=utf-8";
     reply.body =
@@ -495,14 +494,11 @@ HttpReply AppService::AdvertPage() {
         "body{margin:0;padding:10px 14px;font-family:sans-serif;background:#fdf6ec;color:#333}\n"
         "h1{margin:0 0 6px;font-size:17px;color:#b22222}\n"
         "p{margin:3px 0;font-size:13px}\n"
-        ".dice{font-weight:bold;color:#b22222}\n"
         ".note{margin-top:8px;font-size:12px;color:#888}\n"
-        "</style>\n</head>\n<body>\n<h1>吉林快3 开奖信息</h1>\n"
-        "<p>最新开奖：第 " +
-        EscapeHtml(newest.period) + " 期　<span class=\"dice\">" + EscapeHtml(newest.numbers) +
-        "</span></p>\n<p>下期期号：" + EscapeHtml(coming.period) + "　开奖时间：" +
-        EscapeHtml(coming.drawTime) + "</p>\n<p>" + EscapeHtml(config.scheduleNote) +
-        "</p>\n<p class=\"note\">彩票有风险，投注需谨慎！</p>\n</body>\n</html>\n";
+        "</style>\n</head>\n<body>\n<h1>吉林快3 开奖信息</h1>\n<p>" +
+        EscapeHtml(config.scheduleNote) +
+        "</p>\n<p>最新开奖结果请看软件窗口中的开奖列表。</p>\n"
+        "<p class=\"note\">彩票有风险，投注需谨慎！</p>\n</body>\n</html>\n";
     return Page("advert", std::move(reply));
 }
 

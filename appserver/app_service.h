@@ -29,8 +29,11 @@ struct AppServiceConfig {
     std::string updateSignature;
     // What "getInit" answers: tag, periods a day, first and last draw, interval.
     std::string scheduleText = "jlk3| |82| |08:30:00| |22:00:00| |600";
-    // The advert page's line about the draw schedule.
+    // The advert page's line about the draw schedule in force.
     std::string scheduleNote = "每天 82 期，08:30 至 22:00 每 10 分钟开奖一次。";
+    // The address "init" hands out ("http://host:port"); empty: where the request came
+    // in. Set behind a load balancer, so every later call goes through it too.
+    std::string publicUrl;
     // Seeds the texts of "getforecast".
     int64_t forecastSeed = 1;
     // The most rows one draw list holds; larger requests get this many.
@@ -86,7 +89,8 @@ class AppService {
 
     // The newest period number as plain text.
     HttpReply NewestPeriod();
-    // A small page in Chinese with the newest draw and the next draw time.
+    // A small page in Chinese describing the draw schedule in force (it names no draw:
+    // the program shows it without loading it again, so a draw on it would go stale).
     HttpReply AdvertPage();
     // The update's bytes (a shared file reply).
     HttpReply UpdateDownload();

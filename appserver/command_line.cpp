@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "appserver/draw_timetable.h"
 #include "appserver/fault_plan.h"
 
 namespace veltra {
@@ -39,10 +40,16 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             options.showVersion = true;
             continue;
         }
-        if (i + 1 >= args.size()) {
-            return fail(name.rfind("--", 0) == 0 ? name + " needs a value"
-                                                 : "unexpected argument " + name);
+        static const char* const kValued[] = {
+            "--listen", "--main-port", "--fallback-port", "--seed", "--interval", "--history",
+            "--offer-version", "--fault", "--now", "--secret", "--secret-file", "--update-file",
+            "--update-key", "--threads", "--store", "--feed", "--feed-interval", "--timetable",
+            "--public-url"};
+        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+            return fail(name.rfind("-", 0) == 0 ? "unknown option " + name
+                                                : "unexpected argument " + name);
         }
+        if (i + 1 >= args.size()) return fail(name + " needs a value");
         const std::string& value = args[++i];
         const auto number = [&](int64_t min, int64_t max) { return WholeNumber(value, min, max); };
         const std::string bad = "bad value for " + name + ": \"" + value + "\"";
@@ -83,6 +90,32 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--secret") {
             if (value.empty()) return fail(bad);
             options.secret = value;
+        } else if (name == "--secret-file") {
+            if (value.empty()) return fail(bad);
+            options.secretPath = value;
+        } else if (name == "--public-url") {
+            const bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+            if (!web || value.find_first_of(" \t\r\n\"\\") != std::string::npos ||
+                value.back() == '/') {
+                return fail(bad + " (http://HOST:PORT, no path)");
+            }
+            options.publicUrl = value;
+        } else if (name == "--store") {
+            if (value.empty()) return fail(bad);
+            options.storePath = value;
+        } else if (name == "--feed") {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
+                return fail(bad + " (an http:// or https:// address)");
+            }
+            options.feedUrl = value;
+        } else if (name == "--feed-interval") {
+            const auto interval = number(1, 86400);
+            if (!interval) return fail(bad + " (1..86400 seconds)");
+            options.feedInterval = static_cast<int>(*interval);
+        } else if (name == "--timetable") {
+            std::string why;
+            if (!DrawTimetable::Parse(value, &why)) return fail(why);
+            options.timetable = value;
         } else if (name == "--update-file") {
             if (value.empty()) return fail(bad);
             options.updatePath = value;
@@ -103,6 +136,20 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     if (!options.historyPath.empty() && options.interval > 0) {
         return fail("--history and --interval exclude each other");
     }
+    if (!options.historyPath.empty() && !options.storePath.empty()) {
+        return fail("--history and --store exclude each other (which draws to serve?)");
+    }
+    if (!options.storePath.empty() && options.interval > 0) {
+        return fail("--store and --interval exclude each other (--timetable sets the store's day)");
+    }
+    const bool storeOnly = !options.feedUrl.empty() ||
+                           std::find(args.begin(), args.end(), "--timetable") != args.end();
+    if (storeOnly && options.storePath.empty()) {
+        return fail("--feed and --timetable need --store FILE");
+    }
+    if (!options.secret.empty() && !options.secretPath.empty()) {
+        return fail("--secret and --secret-file exclude each other");
+    }
     result.ok = true;
     return result;
 }
@@ -120,12 +167,24 @@ std::string CommandLine::Help() {
            "  --interval S          fast demo day: a draw every S seconds, same numbering\n"
            "  --history FILE        serve the draws of a history file (rows\n"
            "                        tag|+|period|+|draw time|+|numbers|+|seed, newest first)\n"
+           "  --store FILE          serve the real draws of a draw store (SQLite, created\n"
+           "                        when missing; fill it with 'appserver import' or --feed)\n"
+           "  --feed URL            poll URL for new draws (JSON {\"data\":[{\"expect\",\n"
+           "                        \"opencode\",\"opentime\"}]}) and store them\n"
+           "  --feed-interval S     seconds between polls of the feed (default 20)\n"
+           "  --timetable F,I,N     the store's day: first draw F (hh:mm), one every I\n"
+           "                        seconds, N a day (default 08:30,600,82)\n"
            "  --offer-version TEXT  newest program version offered (default 1.41)\n"
            "  --update-file FILE    bytes served as the update download\n"
            "  --update-key PEMFILE  Ed25519 private key (PEM) that signs the update; its\n"
            "                        signature is served beside it, at /update.bin.sig\n"
            "  --secret TEXT         secret of the handshake keys; give instances behind one\n"
            "                        load balancer the same (default: random)\n"
+           "  --public-url URL      the address (http://HOST:PORT) the initialisation\n"
+           "                        hands out, instead of the one a request came in at:\n"
+           "                        the load balancer's, when the server is behind one\n"
+           "  --secret-file FILE    read that secret from FILE (its first line), unseen\n"
+           "                        by other users, unlike a command line\n"
            "  --now T               freeze the server's clock at Unix time T (for tests);\n"
            "                        GET /clock reads it; a POST to /clock with\n"
            "                        Content-Type: application/json and the body\n"

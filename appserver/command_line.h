@@ -19,6 +19,12 @@ struct AppServerOptions {
     std::vector<std::string> faults;
     std::optional<int64_t> now;  // a frozen clock at these Unix seconds
     std::string secret;          // empty: a random one
+    std::string secretPath;      // a file holding the secret; empty: none
+    std::string publicUrl;       // the address "init" hands out; empty: the connection's
+    std::string storePath;       // a draw store to serve; empty: none
+    std::string feedUrl;         // a live feed that fills the store; empty: none
+    int feedInterval = 20;       // seconds between polls of the feed
+    std::string timetable = "08:30,600,82";  // the store's day: FIRST,INTERVAL,COUNT
     std::string updatePath;      // empty: the built-in update
     std::string updateKeyPath;   // PEM private key signing the update; empty: unsigned
     int threads = 0;             // 0: one per core
@@ -35,8 +41,10 @@ class CommandLine {
     };
 
     // Reads the arguments after the program name. Fails on an unknown option, a
-    // missing or malformed value, equal non-zero ports, --history with --interval, a
-    // version text that is empty or holds white space, or a malformed fault rules.
+    // missing or malformed value, equal non-zero ports, --history with --interval or
+    // --store, --store with --interval, --feed or --timetable without --store,
+    // --secret with --secret-file, a version text that is empty or holds white space,
+    // or a malformed fault rules.
     static Result Parse(const std::vector<std::string>& args);
 
     static std::string Help();

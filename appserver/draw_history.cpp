@@ -77,12 +77,19 @@ DrawHistory::LoadResult DrawHistory::Parse(std::string_view text) {
         return result;
     }
     int lineNumber = 0;
-    for (std::string line : SplitText(text, "\n")) {
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        const std::vector<std::string> fields = SplitText(line, "|+|");
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (line.size() > kMaxLineBytes) {
+            result.error = where + "longer than " + std::to_string(kMaxLineBytes) + " bytes";
+            return result;
+        }
+        const std::vector<std::string> fields = SplitText(line, "|+|");
         if (fields.size() != 5 || line.size() < 3 || line.substr(line.size() - 3) == "|+|") {
             result.error = where + "a draw needs five fields joined by |+|";
             return result;

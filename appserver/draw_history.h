@@ -14,12 +14,15 @@ class DrawHistory final : public DrawSource {
   public:
     struct LoadResult;
 
+    // The longest row read (a draw row is about 60 bytes).
+    static constexpr size_t kMaxLineBytes = 1024;
+
     // Reads the text of a history file: one draw per line (CR LF or LF), five fields
     // joined by "|+|" (tag, period, draw time, numbers, seed), newest first; blank
     // lines and a UTF-8 byte-order mark are skipped. Fails, naming the line, on a row
     // without exactly five fields, on text that is not UTF-8, on a control character,
     // quote or backslash in a field (they would not survive the draw list's nesting on
-    // the wire), and on a file without rows.
+    // the wire), on a line longer than kMaxLineBytes, and on a file without rows.
     static LoadResult Parse(std::string_view text);
     // Reads the file, then Parse.
     static LoadResult Load(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -15,12 +16,15 @@
 #include "appserver/app_service.h"
 #include "appserver/clock_control.h"
 #include "appserver/command_line.h"
+#include "appserver/draw_feed.h"
 #include "appserver/draw_history.h"
 #include "appserver/draw_simulator.h"
 #include "appserver/fault_plan.h"
 #include "appserver/fixed_offset_zone.h"
 #include "appserver/frozen_clock.h"
 #include "appserver/handshake_keys.h"
+#include "appserver/import_command.h"
+#include "appserver/store_draw_source.h"
 #include "base/update_signature.h"
 #include "platform/clock.h"
 
@@ -38,6 +42,20 @@ std::string RandomSecret() {
     std::string secret;
     for (int i = 0; i < 4; ++i) secret += std::to_string(device());
     return secret;
+}
+
+// The handshake secret of a file: its first line, without the line end. Empty (error
+// set) when the file cannot be read or that line is empty.
+std::string SecretOfFile(const std::string& path, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    if (!file || !std::getline(file, line)) {
+        *error = "cannot read the secret file " + path;
+        return {};
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) *error = path + ": the first line, the secret, is empty";
+    return line;
 }
 
 // The update offered when no file is given: a small program that names its version.
@@ -68,9 +86,29 @@ int Run(const AppServerOptions& options) {
     AppServiceConfig config;
     config.version = options.version;
     config.forecastSeed = options.seed;
+    config.publicUrl = options.publicUrl;
 
     std::unique_ptr<DrawSource> draws;
-    if (!options.historyPath.empty()) {
+    std::unique_ptr<DrawFeed> feed;
+    if (!options.storePath.empty()) {
+        const std::optional<DrawTimetable> timetable =
+            DrawTimetable::Parse(options.timetable, nullptr);
+        std::string error;
+        std::optional<DrawStore> store = DrawStore::Open(options.storePath, &error);
+        if (!store) return Fail(error, 1);
+        if (!options.feedUrl.empty()) {
+            // The feed writes through a connection of its own, so the served side sees
+            // its commits as any other process's.
+            std::optional<DrawStore> writer = DrawStore::Open(options.storePath, &error);
+            if (!writer) return Fail(error, 1);
+            feed = std::make_unique<DrawFeed>(
+                options.feedUrl, std::move(*writer), *timetable, *clock,
+                [](const std::string& line) { std::fprintf(stderr, "appserver: %s\n", line.c_str()); });
+        }
+        draws = std::make_unique<StoreDrawSource>(std::move(*store), *timetable, zone, *clock);
+        config.scheduleText = timetable->ScheduleText();
+        config.scheduleNote = timetable->Description();
+    } else if (!options.historyPath.empty()) {
         DrawHistory::LoadResult loaded = DrawHistory::Load(options.historyPath);
         if (!loaded.ok) return Fail(loaded.error, 1);
         draws = std::make_unique<DrawHistory>(std::move(loaded.history));
@@ -80,6 +118,8 @@ int Run(const AppServerOptions& options) {
                                                 clock->NowUnixSeconds());
         config.scheduleText =
             std::string(DrawSimulator::kTag) + "| |82| || || |" + std::to_string(options.interval);
+        config.scheduleNote = "演示模式：每 " + ChineseDuration(options.interval) +
+                              "开奖一次，每天 82 期。";
     } else {
         draws = std::make_unique<DrawSimulator>(zone, options.seed);
     }
@@ -111,7 +151,13 @@ int Run(const AppServerOptions& options) {
         std::string error;
         if (!faults.Add(ruleList, &error)) return Fail(error, 2);
     }
-    const HandshakeKeys keys(options.secret.empty() ? RandomSecret() : options.secret);
+    std::string secret = options.secret;
+    if (!options.secretPath.empty()) {
+        std::string error;
+        secret = SecretOfFile(options.secretPath, &error);
+        if (secret.empty()) return Fail(error, 1);
+    }
+    const HandshakeKeys keys(secret.empty() ? RandomSecret() : secret);
     AppService service(*clock, *draws, keys, faults, config);
 
     ListenOptions listen;
@@ -126,9 +172,11 @@ int Run(const AppServerOptions& options) {
     std::printf("listening main=%s fallback=%s\n", server.MainUrl().c_str(),
                 server.FallbackUrl().c_str());
     std::fflush(stdout);
+    if (feed) feed->Start(std::chrono::seconds(options.feedInterval));
 
     int signalNumber = 0;
     sigwait(&stopSignals, &signalNumber);
+    if (feed) feed->Stop();
     server.Stop();
     return 0;
 }
@@ -137,6 +185,11 @@ int Run(const AppServerOptions& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "import") {
+        SystemClock clock;
+        return ImportCommand::Run(std::vector<std::string>(args.begin() + 1, args.end()),
+                                  std::cin, std::cout, std::cerr, clock);
+    }
     const CommandLine::Result parsed = CommandLine::Parse(args);
     if (!parsed.ok) {
         std::fprintf(stderr, "appserver: %s\nTry 'appserver --help'.\n", parsed.error.c_str());

@@ -12,6 +12,9 @@
 # other work on the machine does not decide a ratio.
 # Targets: 1 and 2 >= 1.0 x nginx; 3 loaded >= 0.5 x alone; 4 >= 0.6 x the server's own
 # reads of 1; no failed request anywhere. Exits non-zero when one is missed.
+# Beside them (unless WITH_STORE=0) a second appserver serves a draw store of STORE_ROWS
+# real-looking draws (default 100,000, imported first): 1, 2 and 4 against it must be
+# >= 0.9 x the same figures of the first server.
 #
 #   bench/appserver_load.sh [BUILD_DIR] [SERVER OPTION...]     (default BUILD_DIR: build)
 #   ROUNDS=3 REQUESTS=20000 KEEPALIVE_REQUESTS=100000 CALLS=10000 IDLE=1000 \
@@ -27,6 +30,8 @@ requests=${REQUESTS:-20000}
 ka_requests=${KEEPALIVE_REQUESTS:-100000}
 calls=${CALLS:-10000}
 idle=${IDLE:-1000}
+with_store=${WITH_STORE:-1}
+store_rows=${STORE_ROWS:-100000}
 concurrency=50
 
 scripts/bench-deps.sh
@@ -35,11 +40,13 @@ cmake --build "$build" --target appserver appserver_load_client >/dev/null
 work=$(mktemp -d)
 chmod 755 "$work"
 server_pid=""
+store_pid=""
 nginx_pid=""
 idle_pid=""
 cleanup() {
   [ -n "$idle_pid" ] && kill "$idle_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [ -n "$store_pid" ] && kill "$store_pid" 2>/dev/null && wait "$store_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -56,6 +63,35 @@ done
 base=$(sed -n 's|^listening main=\(http://[^/]*\)/.*|\1|p' "$work/appserver.out")
 [ -n "$base" ] || { echo "appserver did not start:"; cat "$work/appserver.out"; exit 1; }
 ours="$base/newphase.php"
+
+# The second server, on a draw store of consecutive lottery days up to yesterday.
+store_base=""
+if [ "$with_store" = 1 ]; then
+  python3 - "$store_rows" >"$work/draws.csv" <<'PY'
+import datetime, sys
+rows = int(sys.argv[1])
+print("period,time,numbers")
+days = (rows + 81) // 82
+first = datetime.date.today() - datetime.timedelta(days=days)
+for i in range(rows):
+    day = first + datetime.timedelta(days=i // 82)
+    serial = i % 82 + 1
+    minute = 8 * 60 + 30 + (serial - 1) * 10
+    print(f"{day:%Y%m%d}{serial:03d},{day:%Y-%m-%d} {minute // 60:02d}:{minute % 60:02d}:00,"
+          f"{1 + i % 6}{1 + i // 6 % 6}{1 + i // 36 % 6}")
+PY
+  "$build/appserver/appserver" import --store "$work/draws.sqlite" "$work/draws.csv" >"$work/import.out"
+  "$build/appserver/appserver" --main-port 0 --fallback-port 0 --store "$work/draws.sqlite" \
+    >"$work/store.out" 2>&1 &
+  store_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q '^listening ' "$work/store.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  store_base=$(sed -n 's|^listening main=\(http://[^/]*\)/.*|\1|p' "$work/store.out")
+  [ -n "$store_base" ] || { echo "appserver --store did not start:"; cat "$work/store.out"; exit 1; }
+fi
+stored="$store_base/newphase.php"
 
 # nginx on a free port, serving a file as long as the newest-period text. Its defaults,
 # but for room for the idle connections (worker_connections 1024 would not hold them).
@@ -112,9 +148,11 @@ at_least() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r >= t) }'; }
 # connections then stall. Such runs start once those of the two servers have drained
 # (at most 90 s; other programs' sockets do not count).
 our_port=${base##*:}
+store_port=${store_base##*:}
+store_port=${store_port:-$our_port}
 settle() {
   for _ in $(seq 1 90); do
-    [ "$(ss -tan state time-wait "( sport = :$our_port or dport = :$our_port or sport = :$port or dport = :$port )" | wc -l)" -lt 1000 ] && return
+    [ "$(ss -tan state time-wait "( sport = :$our_port or dport = :$our_port or sport = :$port or dport = :$port or sport = :$store_port or dport = :$store_port )" | wc -l)" -lt 1000 ] && return
     sleep 1
   done
 }
@@ -124,6 +162,7 @@ ab -n 1000 -c "$concurrency" "$ours" >/dev/null 2>&1 || true
 ab -n 1000 -c "$concurrency" "$theirs" >/dev/null 2>&1 || true
 
 close_ours=0 close_theirs=0 ka_ours=0 ka_theirs=0 alone=0 loaded=0 call_rate=0
+close_store=0 ka_store=0 call_store=0
 call_failed=0 answered=0 held=0
 for round in $(seq 1 "$rounds"); do
   settle
@@ -161,6 +200,18 @@ for round in $(seq 1 "$rounds"); do
   call_rate=$(best "$call_rate" "$(sed -n 's/.*calls\/s \([0-9.]*\).*/\1/p' <<<"$call_line")")
   failed_now=$(sed -n 's/.*failed \([0-9]*\).*/\1/p' <<<"$call_line")
   failed_total=$((failed_total + ${failed_now:-1}))
+  if [ "$with_store" = 1 ]; then
+    settle
+    close_store=$(best "$close_store" "$(run_ab -n "$requests" -c "$concurrency" "$stored")")
+    ka_store=$(best "$ka_store" "$(run_ab -k -n "$ka_requests" -c "$concurrency" "$stored")")
+    settle
+    call_line=$("$build/bench/appserver_load_client" "$store_base" --requests "$calls" \
+      --concurrency "$concurrency" || true)
+    call_store=$(best "$call_store" "$(sed -n 's/.*calls\/s \([0-9.]*\).*/\1/p' <<<"$call_line")")
+    failed_now=$(sed -n 's/.*failed \([0-9]*\).*/\1/p' <<<"$call_line")
+    failed_total=$((failed_total + ${failed_now:-1}))
+    echo "round $round: store close $close_store  keep-alive $ka_store  calls $call_store" >&2
+  fi
   echo "round $round: close $close_ours/$close_theirs  keep-alive $ka_ours/$ka_theirs" \
     " 10 clients $alone, with $idle idle $loaded  calls $call_rate (best so far)" >&2
 done
@@ -174,6 +225,11 @@ printf '%-58s %10s req/s\n' "reads, keep-alive, 10 clients alone (appserver)" "$
 printf '%-58s %10s req/s  (answered %s, held %s)\n' \
   "the same beside $idle idle kept-alive connections" "$loaded" "$answered" "$held"
 printf '%-58s %10s calls/s\n' "encrypted calls: handshake + newestdraw, 50 clients" "$call_rate"
+if [ "$with_store" = 1 ]; then
+  printf '%-58s %10s req/s\n' "reads, new connections, 50 clients (--store, $store_rows draws)" "$close_store"
+  printf '%-58s %10s req/s\n' "reads, keep-alive, 50 clients (--store)" "$ka_store"
+  printf '%-58s %10s calls/s\n' "encrypted calls, 50 clients (--store)" "$call_store"
+fi
 
 ok=1
 check() {  # name value target
@@ -185,6 +241,11 @@ check "reads / nginx, new connections" "$(ratio "$close_ours" "$close_theirs")" 
 check "reads / nginx, keep-alive" "$(ratio "$ka_ours" "$ka_theirs")" 1.0
 check "10 clients beside idle connections / alone" "$(ratio "$loaded" "$alone")" 0.5
 check "encrypted calls / reads (new connections)" "$(ratio "$call_rate" "$close_ours")" 0.6
+if [ "$with_store" = 1 ]; then
+  check "--store / first server, reads, new connections" "$(ratio "$close_store" "$close_ours")" 0.9
+  check "--store / first server, reads, keep-alive" "$(ratio "$ka_store" "$ka_ours")" 0.9
+  check "--store / first server, encrypted calls" "$(ratio "$call_store" "$call_rate")" 0.9
+fi
 echo "failed requests (all runs, idle connections included): $failed_total"
 [ "$failed_total" = 0 ] || ok=0
 if [ "$ok" = 1 ]; then echo "targets met"; else echo "TARGETS MISSED"; exit 1; fi

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all_targets=(json hex decrypt_data channel_reply extract_draw_text draw_table history_file
-             newest_draw plan_template settings appserver_request)
+             newest_draw plan_template settings appserver_request draw_import)
 
 usage() {
   cat <<EOF

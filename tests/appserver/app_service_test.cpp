@@ -436,8 +436,12 @@ TEST(AppService, PagesAndTheirFaults) {
         const HttpReply advert = f.service->AdvertPage();
         EXPECT_EQ(advert.contentType, "text/html; charset=utf-8");
         EXPECT_NE(advert.body.find("<html lang=\"zh-CN\">"), std::string::npos);
-        EXPECT_NE(advert.body.find("20240105042"), std::string::npos);
-        EXPECT_NE(advert.body.find("2024-01-05 15:30:00"), std::string::npos);
+        // The page is shown without being loaded again: it names no draw that would go
+        // stale, only the schedule in force.
+        EXPECT_EQ(advert.body.find("20240105"), std::string::npos);
+        EXPECT_EQ(advert.body.find("最新开奖："), std::string::npos);
+        EXPECT_EQ(advert.body.find("下期期号"), std::string::npos);
+        EXPECT_NE(advert.body.find("每 10 分钟开奖一次"), std::string::npos);
         EXPECT_NE(advert.body.find("彩票有风险，投注需谨慎！"), std::string::npos);
         EXPECT_EQ(f.service->UpdateDownload().Bytes(), "UPDATE-BYTES");
         EXPECT_EQ(f.service->UpdateDownload().contentType, "application/octet-stream");

@@ -66,7 +66,19 @@ TEST(CommandLine, RefusesWhatItCannotServe) {
         {{"--seed", "1e3"}, "bad value for --seed"},
         {{"--now", "yesterday"}, "bad value for --now"},
         {{"--colour", "red"}, "unknown option --colour"},
+        {{"--bogus"}, "unknown option --bogus"},
         {{"stray"}, "unexpected argument stray"},
+        {{"--store", "s.db", "--history", "h.txt"}, "--history and --store exclude each other"},
+        {{"--store", "s.db", "--interval", "20"}, "--store and --interval exclude each other"},
+        {{"--feed", "http://127.0.0.1:1/x"}, "need --store"},
+        {{"--timetable", "08:30,600,82"}, "need --store"},
+        {{"--store", "s.db", "--feed", "ftp://x/y"}, "an http:// or https:// address"},
+        {{"--store", "s.db", "--feed-interval", "0"}, "bad value for --feed-interval"},
+        {{"--store", "s.db", "--timetable", "08:30,600,200"}, "falls on the next day"},
+        {{"--store", "s.db", "--timetable", "8:30,600,82"}, "time of day"},
+        {{"--secret", "a", "--secret-file", "f"}, "exclude each other"},
+        {{"--public-url", "http://127.0.0.1:19300/"}, "(http://HOST:PORT, no path)"},
+        {{"--public-url", "127.0.0.1:19300"}, "(http://HOST:PORT, no path)"},
     };
     for (const Case& c : cases) {
         const CommandLine::Result result = CommandLine::Parse(c.args);

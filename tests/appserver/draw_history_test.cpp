@@ -49,6 +49,9 @@ TEST(DrawHistory, RefusesMalformedFilesNamingTheLine) {
         {"a\t|+|1|+|t|+|1,2,3|+|5\n", "line 1: a field holds"},
         {"a\xFF|+|1|+|t|+|1,2,3|+|5\n", "not UTF-8"},
         {"a\xC0\xAF|+|1|+|t|+|1,2,3|+|5\n", "not UTF-8"},
+        // A row without bound would be served whole (it once filled the advert page).
+        {"a|+|1|+|t|+|1,2,3|+|5\nb|+|1|+|t|+|1,2,3|+|" + std::string(2000, '7') + "\n",
+         "line 2: longer than 1024 bytes"},
     };
     for (const Case& c : cases) {
         const DrawHistory::LoadResult loaded = DrawHistory::Parse(c.text);

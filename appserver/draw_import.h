@@ -1,0 +1,63 @@
+// Reading real draw results from the files and feeds they come in: our draw-history
+// rows, CSV with a header row, and the JSON most lottery-result services answer with.
+// Every row is checked against the timetable; a row that fails is kept with its reason.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "appserver/draw_row.h"
+#include "appserver/draw_timetable.h"
+
+namespace veltra {
+
+// One row of a source: its line (or, in JSON, record) number and either a checked
+// draw (tag, period, draw time "yyyy-mm-dd hh:mm:ss", numbers "a,b,c", seed) or the
+// reason it is refused.
+struct ImportRecord {
+    int number = 0;
+    bool ok = false;
+    DrawRow row;
+    std::string reason;
+};
+
+class DrawImport {
+  public:
+    enum class Format { kHistory, kCsv, kJson };
+
+    struct Result {
+        bool ok = false;  // false: the source as a whole cannot be read (error says why)
+        Format format = Format::kHistory;
+        std::vector<ImportRecord> records;
+        std::string error;
+    };
+
+    // The longest line of a history or CSV source; a longer one is refused.
+    static constexpr size_t kMaxLineBytes = 4096;
+
+    // Reads a whole source, its format told by its content: JSON when it starts with
+    // "{", our history rows when its first line holds "|+|", CSV otherwise. The bytes
+    // may be UTF-8 (with or without a byte-order mark) or GBK.
+    static Result Parse(std::string_view bytes, const DrawTimetable& timetable);
+    // Reads JSON only: an object whose "data" array holds {"expect", "opencode",
+    // "opentime"} objects (other members ignored). Records are numbered from 1.
+    static Result ParseJson(std::string_view text, const DrawTimetable& timetable);
+
+    // Checks one draw and writes it in our form into *row (seed left as it is). The
+    // reason for a refusal otherwise: a period that is not yyyymmddNNN with NNN in
+    // 1..draws a day, a draw time that is not a date and time of day, a period whose
+    // date is not the draw time's, numbers that are not three faces 1..6 written
+    // "1,2,3", "1 2 3" or "123".
+    static std::optional<std::string> Check(std::string_view period, std::string_view drawTime,
+                                            std::string_view numbers,
+                                            const DrawTimetable& timetable, DrawRow* row);
+
+    // The seed of a draw that comes without one: the first 32 bits of the MD5 digest
+    // of "period|a,b,c" as a signed integer (never 0), the same on every run.
+    static int32_t DerivedSeed(std::string_view period, std::string_view numbers);
+};
+
+}  // namespace veltra

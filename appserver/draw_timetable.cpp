@@ -1,0 +1,120 @@
+// Timetable arithmetic in the lottery's zone.
+#include "appserver/draw_timetable.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "appserver/civil_time.h"
+#include "appserver/draw_simulator.h"
+
+namespace veltra {
+namespace {
+
+std::optional<int> WholeNumber(std::string_view text, int min, int max) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min ||
+        value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string TimeOfDay(int second) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                  second % 60);
+    return text;
+}
+
+}  // namespace
+
+std::optional<DrawTimetable> DrawTimetable::Parse(std::string_view text, std::string* error) {
+    const auto fail = [&](const std::string& why) -> std::optional<DrawTimetable> {
+        if (error) *error = "bad timetable \"" + std::string(text) + "\": " + why;
+        return std::nullopt;
+    };
+    const size_t comma1 = text.find(',');
+    const size_t comma2 = comma1 == std::string_view::npos ? comma1 : text.find(',', comma1 + 1);
+    if (comma2 == std::string_view::npos || text.find(',', comma2 + 1) != std::string_view::npos) {
+        return fail("FIRST,INTERVAL,COUNT expected");
+    }
+    const std::string_view first = text.substr(0, comma1);
+    std::optional<int> hour;
+    std::optional<int> minute;
+    std::optional<int> second = 0;
+    if ((first.size() == 5 || first.size() == 8) && first[2] == ':' &&
+        (first.size() == 5 || first[5] == ':')) {
+        hour = WholeNumber(first.substr(0, 2), 0, 23);
+        minute = WholeNumber(first.substr(3, 2), 0, 59);
+        if (first.size() == 8) second = WholeNumber(first.substr(6, 2), 0, 59);
+    }
+    if (!hour || !minute || !second) return fail("the first draw is a time of day hh:mm");
+    const std::optional<int> interval =
+        WholeNumber(text.substr(comma1 + 1, comma2 - comma1 - 1), 1, 86400);
+    if (!interval) return fail("the interval is 1..86400 seconds");
+    const std::optional<int> count = WholeNumber(text.substr(comma2 + 1), 1, 999);
+    if (!count) return fail("the draws a day are 1..999");
+    DrawTimetable timetable;
+    timetable.firstSecond = *hour * 3600 + *minute * 60 + *second;
+    timetable.interval = *interval;
+    timetable.count = *count;
+    if (timetable.firstSecond + static_cast<int64_t>(*count - 1) * *interval >= 86400) {
+        return fail("the last draw falls on the next day");
+    }
+    return timetable;
+}
+
+DrawRow DrawTimetable::Coming(int64_t now, const LocalZone& zone) const {
+    const CivilTime local = zone.ToLocal(now);
+    int64_t day = DaysFromCivil(local.year, local.month, local.day);
+    const int secondOfDay = local.hour * 3600 + local.minute * 60 + local.second;
+    int serial = 1;  // 1-based
+    if (secondOfDay >= firstSecond) serial = (secondOfDay - firstSecond) / interval + 2;
+    if (serial > count) {
+        serial = 1;
+        ++day;
+    }
+    CivilTime drawTime = CivilFromDays(day);
+    const int second = firstSecond + (serial - 1) * interval;
+    drawTime.hour = second / 3600;
+    drawTime.minute = second / 60 % 60;
+    drawTime.second = second % 60;
+    char serialText[16];
+    std::snprintf(serialText, sizeof serialText, "%03d", serial);
+    DrawRow row;
+    row.tag = DrawSimulator::kTag;
+    row.period = CompactDate(drawTime) + serialText;
+    row.drawTime = FormatDateTime(drawTime);
+    return row;
+}
+
+std::string DrawTimetable::ScheduleText() const {
+    return std::string(DrawSimulator::kTag) + "| |" + std::to_string(count) + "| |" +
+           TimeOfDay(firstSecond) + "| |" + TimeOfDay(firstSecond + (count - 1) * interval) +
+           "| |" + std::to_string(interval);
+}
+
+std::string DrawTimetable::Description() const {
+    const std::string first = TimeOfDay(firstSecond).substr(0, firstSecond % 60 ? 8 : 5);
+    const int lastSecond = firstSecond + (count - 1) * interval;
+    const std::string last = TimeOfDay(lastSecond).substr(0, lastSecond % 60 ? 8 : 5);
+    if (count == 1) return "每天 1 期，" + first + " 开奖（北京时间）。";
+    return "每天 " + std::to_string(count) + " 期，" + first + " 至 " + last + " 每 " +
+           ChineseDuration(interval) + "开奖一次（北京时间）。";
+}
+
+std::string ChineseDuration(int seconds) {
+    std::string text;
+    const auto part = [&](int value, const char* unit) {
+        if (value == 0) return;
+        if (!text.empty()) text += " ";
+        text += std::to_string(value) + " " + unit;
+    };
+    part(seconds / 3600, "小时");
+    part(seconds / 60 % 60, "分钟");
+    part(seconds % 60, "秒");
+    return text;
+}
+
+}  // namespace veltra
