@@ -61,8 +61,8 @@ TEST(DrawImport, ReadsEachFormatToTheSameDraws) {
         DrawTimetable());
     ASSERT_TRUE(json.ok) << json.error;
     EXPECT_EQ(json.format, DrawImport::Format::kJson);
-    EXPECT_EQ(Summary(json), (std::vector<std::string>{"1" + expected[0].substr(1),
-                                                       "2" + expected[1].substr(1)}));
+    EXPECT_EQ(Summary(json), (std::vector<std::string>{std::string("1").append(expected[0], 1),
+                                                       std::string("2").append(expected[1], 1)}));
     const DrawImport::Result history = DrawImport::Parse(
         "jlk3|+|20261211002|+|2026-12-11 08:40:00|+|4,5,6|+|-77\r\n\r\n"
         "jlk3|+|20261211001|+|2026-12-11 08:30:00|+|1,2,3|+|12345\r\n",

@@ -107,7 +107,8 @@ TEST(DrawStoreProcess, AWriterKilledMidImportLeavesEveryCommittedDraw) {
     constexpr int kRowsPerSource = 5 * 82;
     for (int source = 0; source < kSources; ++source) {
         args.push_back(
-            dir.Write("s" + std::to_string(source) + ".csv", CsvOfDays(source * 5, 5)).string());
+            dir.Write(std::string("s").append(std::to_string(source)).append(".csv"),
+                      CsvOfDays(source * 5, 5)).string());
     }
     int out[2];
     ASSERT_EQ(pipe(out), 0);
