@@ -10,6 +10,7 @@
 #include "appserver/draw_simulator.h"
 #include "appserver/fixed_offset_zone.h"
 #include "server/envelope_codec.h"
+#include "tests/appserver/http_get.h"
 #include "tests/appserver/wire_client.h"
 #include "tests/support/machine_zones.h"
 #include "tests/support/scoped_time_zone.h"
@@ -19,20 +20,6 @@ namespace veltra::test {
 namespace {
 
 using Json = nlohmann::json;
-
-// "host", port of an "http://host:port..." address.
-std::pair<std::string, int> HostPort(const std::string& base) {
-    const std::string rest = base.substr(std::string("http://").size());
-    const size_t colon = rest.rfind(':');
-    return {rest.substr(0, colon), std::stoi(rest.substr(colon + 1))};
-}
-
-std::string Get(const std::string& base, const std::string& path) {
-    const auto [host, port] = HostPort(base);
-    httplib::Client client(host, port);
-    const httplib::Result result = client.Get(path.c_str());
-    return result ? result->body : "<no reply>";
-}
 
 // Handshake and one call through an address; the reply body.
 std::string Call(const std::string& base, const std::string& path, const std::string& funname,

@@ -19,6 +19,7 @@
 #include "appserver/civil_time.h"
 #include "appserver/draw_store.h"
 #include "server/envelope_codec.h"
+#include "tests/appserver/http_get.h"
 #include "tests/appserver/wire_client.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/temp_dir.h"
@@ -27,19 +28,6 @@ namespace veltra::test {
 namespace {
 
 using Json = nlohmann::json;
-
-std::pair<std::string, int> HostPort(const std::string& base) {
-    const std::string rest = base.substr(std::string("http://").size());
-    const size_t colon = rest.rfind(':');
-    return {rest.substr(0, colon), std::stoi(rest.substr(colon + 1))};
-}
-
-std::string Get(const std::string& base, const std::string& path) {
-    const auto [host, port] = HostPort(base);
-    httplib::Client client(host, port);
-    const httplib::Result result = client.Get(path.c_str());
-    return result ? result->body : "<no reply>";
-}
 
 std::string HandshakeKey(const std::string& base, const std::string& path) {
     const auto [host, port] = HostPort(base);
