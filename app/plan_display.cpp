@@ -14,8 +14,6 @@ namespace {
 
 // The draws replayed at a rebuild: the newest and the 49 before it.
 constexpr int kReplayedDraws = 50;
-// The lottery's draws a day: the serial of a period runs 001..082.
-constexpr int kPeriodsPerDay = 82;
 
 std::vector<std::string> WordsOf(std::string_view text) {
     return SplitText(ReplaceAll(text, "\r\n", " "), " ");
@@ -81,7 +79,7 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
         if (plan.name == shownPlan) shownOutcome = DecidedText(change);
         changes.push_back(std::move(change));
     }
-    if (liveRecord) liveRecord->TakeLiveDraw(draw, changes, kPeriodsPerDay);
+    if (liveRecord) liveRecord->TakeLiveDraw(draw, changes, book.PeriodsPerDay());
     Refresh();
     if (state.notifyDraws) {
         windows.ShowNotification("吉林快3 第" + draw.period + "期 " + draw.numbers, shownOutcome);

@@ -72,6 +72,7 @@ class PlanBook {
     bool CopyPlanByName(std::string_view name, PlanRecord& out) const;
     std::string LatestForecastByName(std::string_view name) const;
     void SetPeriodsPerDay(int value) { periodsPerDay = value; }
+    int PeriodsPerDay() const { return periodsPerDay; }
 
     int BookSeed() const { return bookSeed; }
     int HitPercent() const { return hitPercent; }
