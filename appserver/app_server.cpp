@@ -1,6 +1,6 @@
 // The HTTP side of the application server on Boost.Asio and Boost.Beast's parser.
 //
-// Each thread runs its own event loop and owns the connections handed to it; a
+// Each thread runs its own event loop and owns the connections it accepts; a
 // connection is a small state machine: wait until readable (no buffer is held while
 // idle), read what is there, feed the bounded parser, answer, and either wait for the
 // next request or close. One timer per connection carries whichever bound applies:
@@ -8,10 +8,10 @@
 #include "appserver/app_server.h"
 
 #include <sys/resource.h>
-#include <unistd.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -86,23 +86,52 @@ int ConnectionsTheFileLimitAllows() {
     return static_cast<int>(std::min<rlim_t>(usable, 1 << 20));
 }
 
+using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+using DeferAccept = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_DEFER_ACCEPT>;
+
+// True when nothing listens on endpoint: a plain bind (with SO_REUSEADDR, so
+// connections of an earlier server still closing do not count) succeeds.
+bool PortIsFree(const tcp::endpoint& endpoint) {
+    asio::io_context io;
+    tcp::acceptor probe(io);
+    error_code ec;
+    probe.open(endpoint.protocol(), ec);
+    if (!ec) probe.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) probe.bind(endpoint, ec);
+    return !ec;
+}
+
+// Opens acceptor listening on endpoint, sharing the port with the server's other
+// threads. TCP_NODELAY is set here once: accepted connections inherit it.
+bool Listen(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
+    error_code ec;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.set_option(ReusePort(true), ec);
+    if (!ec) acceptor.set_option(tcp::no_delay(true), ec);
+    if (!ec) acceptor.set_option(DeferAccept(1), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) acceptor.close(ec);
+    return acceptor.is_open();
+}
+
 }  // namespace
 
 class AppServer::Engine {
   public:
     class Connection;
 
-    // One listening port, bound once; every thread accepts on it (as nginx's workers
-    // do), so a new connection is served where it was accepted, with no hand-over.
+    // One listening port: its address, and its number once bound.
     struct Port {
-        explicit Port(asio::io_context& io, std::string initPath)
-            : acceptor(io), initPath(std::move(initPath)) {}
-        tcp::acceptor acceptor;
+        explicit Port(std::string initPath) : initPath(std::move(initPath)) {}
         std::string initPath;
         int number = -1;
     };
 
-    // A thread's own handle on a listening port.
+    // A thread's own listening socket on a port. Every thread listens on each port
+    // with SO_REUSEPORT, so the kernel hands each new connection to one thread's queue
+    // and wakes that thread alone; a connection is served where it was accepted.
     struct Listener {
         Listener(asio::io_context& io, Port& port) : acceptor(io), retry(io), port(port) {}
         tcp::acceptor acceptor;
@@ -128,44 +157,39 @@ class AppServer::Engine {
         limits.bodyBytes = options.maxBodyBytes;
         maxConnections =
             options.maxConnections > 0 ? options.maxConnections : ConnectionsTheFileLimitAllows();
-        ports.push_back(std::make_unique<Port>(workers[0]->io, AppService::kMainInitPath));
-        ports.push_back(std::make_unique<Port>(workers[0]->io, AppService::kFallbackInitPath));
+        ports.push_back(std::make_unique<Port>(AppService::kMainInitPath));
+        ports.push_back(std::make_unique<Port>(AppService::kFallbackInitPath));
     }
 
-    // Binds a port (0: any free one); its number, or -1.
+    // Binds a port (0: any free one) on every thread; its number, or -1.
     int Bind(size_t index, const std::string& address, int number) {
         Port& port = *ports[index];
         error_code ec;
         const asio::ip::address ip = asio::ip::make_address(address, ec);
         if (ec) return -1;
-        const tcp::endpoint endpoint(ip, static_cast<unsigned short>(number));
-        port.acceptor.open(endpoint.protocol(), ec);
-        // SO_REUSEADDR only: a port another server listens on is reported as taken.
-        if (!ec) port.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-        if (!ec) port.acceptor.bind(endpoint, ec);
-        if (!ec) port.acceptor.listen(asio::socket_base::max_listen_connections, ec);
-        if (!ec) port.number = port.acceptor.local_endpoint(ec).port();
-        if (ec) {
-            port.acceptor.close(ec);
-            return -1;
+        tcp::endpoint endpoint(ip, static_cast<unsigned short>(number));
+        // Sockets with SO_REUSEPORT share a port with any other socket of this user
+        // that sets it too. A port something already listens on is reported as taken:
+        // a first bind without the option tells.
+        if (number != 0 && !PortIsFree(endpoint)) return -1;
+        std::vector<std::unique_ptr<Listener>> bound;
+        for (auto& worker : workers) {
+            auto listener = std::make_unique<Listener>(worker->io, port);
+            if (!Listen(listener->acceptor, endpoint)) return -1;
+            endpoint.port(listener->acceptor.local_endpoint(ec).port());
+            if (ec) return -1;
+            bound.push_back(std::move(listener));
         }
+        for (size_t i = 0; i < workers.size(); ++i) {
+            workers[i]->listeners.push_back(std::move(bound[i]));
+        }
+        port.number = endpoint.port();
         return port.number;
     }
 
     void Run() {
         for (auto& worker : workers) {
-            for (const auto& port : ports) {
-                auto listener = std::make_unique<Listener>(worker->io, *port);
-                error_code ec;
-                const tcp::endpoint local = port->acceptor.local_endpoint(ec);
-                const int handle = ::dup(port->acceptor.native_handle());
-                if (!ec && handle >= 0) listener->acceptor.assign(local.protocol(), handle, ec);
-                if (ec || handle < 0) continue;
-                Accept(*worker, *listener);
-                worker->listeners.push_back(std::move(listener));
-            }
-        }
-        for (auto& worker : workers) {
+            for (const auto& listener : worker->listeners) Accept(*worker, *listener);
             worker->guard.emplace(worker->io.get_executor());
             worker->thread = std::thread([w = worker.get()] { w->io.run(); });
         }
@@ -197,15 +221,16 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
     void Start() {
         worker.live.insert(shared_from_this());
         error_code ec;
-        socket.non_blocking(true, ec);
-        socket.set_option(tcp::no_delay(true), ec);
+        socket.non_blocking(true, ec);  // TCP_NODELAY comes from the listening socket
         if (engine.stopping) {
             Close();
             return;
         }
         state = State::kReading;
         Arm(engine.options.requestDeadline);
-        WaitReadable();
+        // The listening socket defers a connection until its first bytes are there, so
+        // they are read at once.
+        ReadAvailable();
     }
 
     // The server stops: a delayed reply goes out now, a reply being sent may finish
@@ -261,27 +286,20 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         }
     }
 
-    // Waits for the next bytes, reading the first of them into a small buffer of the
-    // connection's own (an idle connection holds only that): Asio then needs no call
-    // to the kernel to start the wait, as it would for a wait without a read.
+    // Waits until bytes arrive, holding no buffer meanwhile; they are read then. (A
+    // read started at once would mostly find nothing yet and cost a call for nothing.)
     void WaitReadable() {
         if (waitingToRead) return;
         waitingToRead = true;
-        socket.async_read_some(asio::buffer(firstBytes),
-                               [self = shared_from_this()](error_code ec, size_t n) {
-                                   self->waitingToRead = false;
-                                   if (self->state == State::kClosed) return;
-                                   if (ec || n == 0) {
-                                       self->Close();
-                                       return;
-                                   }
-                                   if (!self->Take(self->firstBytes.data(), n)) return;
-                                   if (n == self->firstBytes.size()) {
-                                       self->ReadAvailable();
-                                   } else {
-                                       self->WaitReadable();
-                                   }
-                               });
+        socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
+            self->waitingToRead = false;
+            if (self->state == State::kClosed) return;
+            if (ec) {
+                self->Close();
+                return;
+            }
+            self->ReadAvailable();
+        });
     }
 
     // Bytes read: dropped while lingering, else parsed; true when more are wanted.
@@ -542,7 +560,6 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
     asio::steady_timer::time_point deadline;
     State state = State::kReading;
     bool waitingToRead = false;
-    std::array<char, 1024> firstBytes;
     bool keepAlive = true;
     bool refused = false;
     bool head = false;
