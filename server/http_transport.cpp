@@ -92,12 +92,59 @@ CURLcode Perform(CURL* handle, const volatile std::sig_atomic_t* cancel) {
 
 }  // namespace
 
+// The open connections of one transport, shared by its calls on every thread: curl's
+// share interface, each kind of shared data under its own lock.
+class HttpTransport::ConnectionCache {
+  public:
+    ConnectionCache() : share(curl_share_init()) {
+        if (share == nullptr) return;
+        const bool ok =
+            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Lock) == CURLSHE_OK &&
+            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Unlock) == CURLSHE_OK &&
+            curl_share_setopt(share, CURLSHOPT_USERDATA, this) == CURLSHE_OK &&
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) == CURLSHE_OK &&
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) == CURLSHE_OK;
+        if (!ok) {
+            // Without a cache every call opens its own connection, which works too.
+            curl_share_cleanup(share);
+            share = nullptr;
+        }
+    }
+    ~ConnectionCache() {
+        if (share != nullptr) curl_share_cleanup(share);  // closes the kept connections
+    }
+    ConnectionCache(const ConnectionCache&) = delete;
+    ConnectionCache& operator=(const ConnectionCache&) = delete;
+
+    // Lets handle take and leave connections in the cache.
+    bool Join(CURL* handle) const {
+        return share == nullptr || curl_easy_setopt(handle, CURLOPT_SHARE, share) == CURLE_OK;
+    }
+
+  private:
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<ConnectionCache*>(user)->LockOf(data).lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<ConnectionCache*>(user)->LockOf(data).unlock();
+    }
+    std::mutex& LockOf(curl_lock_data data) {
+        return locks[static_cast<size_t>(data) < std::size(locks) ? data : 0];
+    }
+
+    CURLSH* share;
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+};
+
 HttpTransport::HttpTransport() : HttpTransport(Limits{}) {}
 
 HttpTransport::HttpTransport(Limits requestLimits) : limits(requestLimits) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    connections = std::make_unique<ConnectionCache>();
 }
+
+HttpTransport::~HttpTransport() = default;
 
 std::string HttpTransport::Post(std::string_view url, std::string_view body) const {
     return Exchange(Mode::Post, url, body);
@@ -130,7 +177,8 @@ std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string
         if (!headers.Add("Expect:")) return {};
     }
 
-    bool ok = curl_easy_setopt(handle, CURLOPT_URL, address.c_str()) == CURLE_OK;
+    bool ok = connections->Join(handle);
+    ok = ok && curl_easy_setopt(handle, CURLOPT_URL, address.c_str()) == CURLE_OK;
     // Addresses come from the server's application information: only web addresses
     // are followed, never files or other schemes.
     ok = ok && curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;

@@ -1,11 +1,16 @@
 // One synchronous HTTP exchange per call over libcurl, for the server channel (POST,
-// GET with the program's own headers) and for plain reads. No state is kept between
-// calls: every call opens and closes its own connection. The three request forms are
-// virtual so that a stand-in answering from memory can take the transport's place.
+// GET with the program's own headers) and for plain reads. Connections are kept
+// between calls, as the channel's "Connection: Keep-Alive" asks: a call to a server
+// the transport spoke to lately goes over the connection already open when the server
+// kept it (a handshake and its call, the countdown's polls), else over a new one.
+// Nothing else carries over from one call to the next. Calls may run on several
+// threads at once. The three request forms are virtual so that a stand-in answering
+// from memory can take the transport's place.
 #pragma once
 
 #include <csignal>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,7 +29,9 @@ class HttpTransport {
 
     HttpTransport();
     explicit HttpTransport(Limits limits);
-    virtual ~HttpTransport() = default;
+    virtual ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
 
     // POST of body to url with the program's seven request headers, in their fixed
     // order. The reply body whatever the HTTP status; empty bytes on any failure
@@ -44,7 +51,10 @@ class HttpTransport {
     enum class Mode { Post, Get, Plain };
     std::string Exchange(Mode mode, std::string_view url, std::string_view body) const;
 
+    class ConnectionCache;
+
     Limits limits;
+    std::unique_ptr<ConnectionCache> connections;
 };
 
 }  // namespace veltra

@@ -113,6 +113,27 @@ TEST(HttpTransport, ResultRules) {
     }
 }
 
+// Calls to one server go over the connection it keeps open; a server that closes each
+// connection after its reply without saying so is answered on every call all the same.
+TEST(HttpTransport, KeepsTheConnectionWhileTheServerDoes) {
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    struct Case {
+        const char* name;
+        bool keepAlive;
+        int connections;
+    };
+    const Case cases[] = {{"kept", true, 1}, {"closed without saying so", false, 3}};
+    for (const Case& c : cases) {
+        const HttpTransport transport;
+        RawHttpListener listener(reply, /*hold=*/false, c.keepAlive);
+        EXPECT_EQ(transport.Post(listener.Url("/"), "DATA=GETRAND"), "ok") << c.name;
+        EXPECT_EQ(transport.Post(listener.Url("/draw.php"), "DATA=1"), "ok") << c.name;
+        EXPECT_EQ(transport.Get(listener.Url("/newphase.php")), "ok") << c.name;
+        EXPECT_EQ(listener.Requests().size(), 3u) << c.name;
+        EXPECT_EQ(listener.Connections(), c.connections) << c.name;
+    }
+}
+
 TEST(HttpTransport, FailuresGiveEmptyBytes) {
     HttpTransport::Limits limits;
     limits.totalTimeoutMs = 200;

@@ -47,8 +47,9 @@ std::string ReadRequest(int fd) {
 
 }  // namespace
 
-RawHttpListener::RawHttpListener(std::string cannedResponse, bool holdConnections)
-    : response(std::move(cannedResponse)), hold(holdConnections) {
+RawHttpListener::RawHttpListener(std::string cannedResponse, bool holdConnections,
+                                 bool keepConnections)
+    : response(std::move(cannedResponse)), hold(holdConnections), keepAlive(keepConnections) {
     listenFd = BoundSocket(&port);
     listen(listenFd, 16);
     thread = std::thread([this] { Serve(); });
@@ -61,6 +62,10 @@ RawHttpListener::~RawHttpListener() {
     }
     released.notify_all();
     shutdown(listenFd, SHUT_RDWR);  // wakes the blocked accept
+    {
+        std::lock_guard lock(mutex);
+        if (servedFd >= 0) shutdown(servedFd, SHUT_RDWR);  // and a read on a kept connection
+    }
     thread.join();
     close(listenFd);
 }
@@ -69,19 +74,33 @@ void RawHttpListener::Serve() {
     while (true) {
         const int fd = accept(listenFd, nullptr, nullptr);
         if (fd < 0) return;
-        const std::string request = ReadRequest(fd);
-        std::unique_lock lock(mutex);
-        requests.push_back(request);
-        if (requestHook) requestHook();
-        if (hold) released.wait(lock, [this] { return stopping; });
-        const bool stop = stopping;
-        lock.unlock();
-        if (!hold) {
-            for (size_t sent = 0; sent < response.size();) {
-                const ssize_t n = write(fd, response.data() + sent, response.size() - sent);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
+        {
+            std::lock_guard lock(mutex);
+            ++connections;
+            servedFd = fd;
+            if (stopping) shutdown(fd, SHUT_RDWR);
+        }
+        bool stop = false;
+        do {
+            const std::string request = ReadRequest(fd);
+            if (request.empty()) break;  // the client closed a kept connection
+            std::unique_lock lock(mutex);
+            requests.push_back(request);
+            if (requestHook) requestHook();
+            if (hold) released.wait(lock, [this] { return stopping; });
+            stop = stopping;
+            lock.unlock();
+            if (!hold) {
+                for (size_t sent = 0; sent < response.size();) {
+                    const ssize_t n = write(fd, response.data() + sent, response.size() - sent);
+                    if (n <= 0) break;
+                    sent += static_cast<size_t>(n);
+                }
             }
+        } while (keepAlive && !stop);
+        {
+            std::lock_guard lock(mutex);
+            servedFd = -1;
         }
         close(fd);
         if (stop) return;
@@ -95,6 +114,11 @@ std::string RawHttpListener::Url(const std::string& path) const {
 std::vector<std::string> RawHttpListener::Requests() const {
     std::lock_guard lock(mutex);
     return requests;
+}
+
+int RawHttpListener::Connections() const {
+    std::lock_guard lock(mutex);
+    return connections;
 }
 
 std::string RawHttpListener::Response(int status, const std::string& body,

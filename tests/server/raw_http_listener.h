@@ -1,6 +1,7 @@
 // A bare TCP listener on 127.0.0.1 that records the exact bytes of each HTTP request
 // and answers with a canned response, or holds the connection unanswered until the
-// listener is destroyed (a server that never replies).
+// listener is destroyed (a server that never replies). It closes each connection after
+// its reply, or with keepAlive serves further requests on it until the client closes.
 #pragma once
 
 #include <condition_variable>
@@ -15,12 +16,14 @@ namespace veltra::test {
 class RawHttpListener {
   public:
     // response: the bytes written back (status line, headers, body). hold: never answer.
-    explicit RawHttpListener(std::string response, bool hold = false);
+    explicit RawHttpListener(std::string response, bool hold = false, bool keepAlive = false);
     ~RawHttpListener();
 
     std::string Url(const std::string& path = "/") const;
     // The requests received so far, headers and body as sent.
     std::vector<std::string> Requests() const;
+    // How many connections were accepted so far.
+    int Connections() const;
     // Runs on the listener's thread each time a request has been read, before it is
     // answered (or held).
     void OnRequest(std::function<void()> hook) {
@@ -37,6 +40,9 @@ class RawHttpListener {
 
     std::string response;
     bool hold;
+    bool keepAlive;
+    int connections = 0;
+    int servedFd = -1;  // the connection being served
     int listenFd = -1;
     int port = 0;
     std::thread thread;
