@@ -82,7 +82,13 @@ void DrawSimulator::DrawOf(const std::string& period, std::string* numbers,
 }
 
 DrawRow DrawSimulator::Newest(int64_t now) const {
-    return RowOf(NewestIndex(now), true);
+    const int64_t index = NewestIndex(now);
+    std::lock_guard lock(newestLock);
+    if (index != newestIndex) {
+        newestRow = RowOf(index, true);
+        newestIndex = index;
+    }
+    return newestRow;
 }
 
 DrawRow DrawSimulator::Coming(int64_t now) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "appserver/draw_source.h"
@@ -46,6 +47,12 @@ class DrawSimulator final : public DrawSource {
     int interval = 0;           // 0: the real schedule
     int64_t demoFirstDraw = 0;  // demo: the instant of index demoFirstIndex
     int64_t demoFirstIndex = 0;
+
+    // The newest draw as last worked out: every read and call asks for it, and it
+    // changes once a period.
+    mutable std::mutex newestLock;
+    mutable int64_t newestIndex = INT64_MIN;
+    mutable DrawRow newestRow;
 };
 
 }  // namespace veltra

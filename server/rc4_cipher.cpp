@@ -19,22 +19,38 @@ const EVP_CIPHER* Rc4Cipher() {
     return cipher;
 }
 
+// A context of this thread's own, set up for RC4 once: setting up a context costs more
+// than enciphering the short texts of the channel. Each use sets a new key.
+EVP_CIPHER_CTX* ThreadRc4Context(const EVP_CIPHER* cipher) {
+    thread_local const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
+        [cipher] {
+            EVP_CIPHER_CTX* made = EVP_CIPHER_CTX_new();
+            if (made != nullptr &&
+                EVP_EncryptInit_ex2(made, cipher, nullptr, nullptr, nullptr) != 1) {
+                EVP_CIPHER_CTX_free(made);
+                made = nullptr;
+            }
+            return made;
+        }(),
+        &EVP_CIPHER_CTX_free);
+    return context.get();
+}
+
 }  // namespace
 
 std::string Rc4(std::string_view key, std::string_view data) {
     if (key.empty() || data.empty()) return std::string(data);
     const EVP_CIPHER* cipher = Rc4Cipher();
     if (cipher == nullptr) return {};
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_EncryptInit_ex2(ctx.get(), cipher, nullptr, nullptr, nullptr) != 1) return {};
-    if (EVP_CIPHER_CTX_set_key_length(ctx.get(), static_cast<int>(key.size())) != 1) return {};
+    EVP_CIPHER_CTX* context = ThreadRc4Context(cipher);
+    if (context == nullptr) return {};
+    if (EVP_CIPHER_CTX_set_key_length(context, static_cast<int>(key.size())) != 1) return {};
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
-    if (EVP_EncryptInit_ex2(ctx.get(), nullptr, keyBytes, nullptr, nullptr) != 1) return {};
+    if (EVP_EncryptInit_ex2(context, nullptr, keyBytes, nullptr, nullptr) != 1) return {};
     std::string out(data.size(), '\0');
     int written = 0;
     // RC4 keeps the length, so the whole input is processed in one update.
-    if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+    if (EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(out.data()), &written,
                           reinterpret_cast<const unsigned char*>(data.data()),
                           static_cast<int>(data.size())) != 1) {
         return {};
