@@ -1,9 +1,12 @@
 // Load client for the local application server: a fixed number of encrypted calls
-// (handshake + call, a new connection for each request, as the program's client does)
-// from a number of concurrent workers. Every reply is opened and checked.
+// (handshake, then the call) from a number of concurrent workers, as the program makes
+// them: each worker keeps its connection from call to call. With --connection per-call
+// each call opens a connection of its own and closes it after the call (the program's
+// first call, or one after its connection was closed). Every reply is opened and
+// checked.
 //
 //   appserver_load_client http://127.0.0.1:PORT [--path /draw.php] [--function newestdraw]
-//                         [--requests N] [--concurrency C]
+//                         [--requests N] [--concurrency C] [--connection kept|per-call]
 //
 // With --idle N it holds N idle kept-alive connections instead: each sends one
 // newest-period read and waits; "answered A" is printed once all replies are in. When
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -43,6 +47,7 @@ struct Options {
     int requests = 10000;
     int concurrency = 50;
     int idle = 0;
+    bool connectionPerCall = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -66,6 +71,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->requests = std::atoi(value.c_str());
         } else if (name == "--concurrency") {
             options->concurrency = std::atoi(value.c_str());
+        } else if (name == "--connection" && (value == "kept" || value == "per-call")) {
+            options->connectionPerCall = value == "per-call";
         } else if (name == "--idle") {
             options->idle = std::atoi(value.c_str());
         } else {
@@ -75,48 +82,80 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     return options->port > 0 && options->requests > 0 && options->concurrency > 0;
 }
 
-// One HTTP/1.1 POST on a new connection ("Connection: close"), as plain sockets so the
-// load client costs little beside the server. The reply body, or nullopt on failure.
-std::optional<std::string> PostOnce(const sockaddr_in& address, const Options& options,
-                                    const std::string& body) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::nullopt;
-    const int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    std::optional<std::string> result;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+// A connection to the server for one call: POSTs answered with a Content-Length, as
+// plain sockets so the load client costs little beside the server.
+class CallConnection {
+  public:
+    explicit CallConnection(const sockaddr_in& address)
+        : fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        if (fd < 0) return;
+        const int yes = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    ~CallConnection() {
+        if (fd >= 0) close(fd);
+    }
+    CallConnection(const CallConnection&) = delete;
+    CallConnection& operator=(const CallConnection&) = delete;
+
+    // One POST; the body of a 200 reply, or nullopt on failure. last: the connection
+    // ends after this request.
+    std::optional<std::string> Post(const Options& options, const std::string& body, bool last) {
+        if (fd < 0) return std::nullopt;
         const std::string request = "POST " + options.path + " HTTP/1.1\r\nHost: " + options.host +
-                                    "\r\nConnection: close\r\n"
-                                    "Content-Type: application/x-www-form-urlencoded\r\n"
-                                    "Content-Length: " +
+                                    (last ? "\r\nConnection: close" : "\r\nConnection: Keep-Alive") +
+                                    "\r\nContent-Type: application/x-www-form-urlencoded"
+                                    "\r\nContent-Length: " +
                                     std::to_string(body.size()) + "\r\n\r\n" + body;
-        size_t sent = 0;
-        while (sent < request.size()) {
+        for (size_t sent = 0; sent < request.size();) {
             const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
+            if (n <= 0) return std::nullopt;
             sent += static_cast<size_t>(n);
         }
         std::string reply;
+        size_t headerEnd = std::string::npos;
+        size_t total = std::string::npos;
         char buffer[8192];
-        while (sent == request.size()) {
+        while (total == std::string::npos || reply.size() < total) {
             const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
+            if (n <= 0) return std::nullopt;
             reply.append(buffer, static_cast<size_t>(n));
+            if (headerEnd == std::string::npos) {
+                headerEnd = reply.find("\r\n\r\n");
+                if (headerEnd == std::string::npos) continue;
+                const size_t at = reply.find("Content-Length: ");
+                if (at == std::string::npos || at > headerEnd) return std::nullopt;
+                total = headerEnd + 4 + std::strtoul(reply.c_str() + at + 16, nullptr, 10);
+            }
         }
-        const size_t headerEnd = reply.find("\r\n\r\n");
-        if (reply.rfind("HTTP/1.1 200", 0) == 0 && headerEnd != std::string::npos) {
-            result = reply.substr(headerEnd + 4);
-        }
+        if (reply.rfind("HTTP/1.1 200", 0) != 0) return std::nullopt;
+        return reply.substr(headerEnd + 4);
     }
-    close(fd);
-    return result;
-}
 
-// One handshake and one call; true when the reply's data opens to a JSON object.
-bool OneCall(const sockaddr_in& address, const Options& options, int rand) {
+  private:
+    int fd;
+};
+
+// One handshake and one call over connection (a new one when there is none); true
+// when the reply's data opens to a JSON object. The connection is kept for the next
+// call unless the call failed or each call has its own.
+bool OneCall(const sockaddr_in& address, const Options& options, int rand,
+             std::unique_ptr<CallConnection>& kept) {
+    if (!kept) kept = std::make_unique<CallConnection>(address);
+    const std::unique_ptr<CallConnection> own =
+        options.connectionPerCall ? std::move(kept) : std::unique_ptr<CallConnection>();
+    CallConnection& connection = own ? *own : *kept;
+    const bool last = options.connectionPerCall;
     const std::optional<std::string> handshake =
-        PostOnce(address, options, "DATA=GETRAND?1700000000");
-    if (!handshake) return false;
+        connection.Post(options, "DATA=GETRAND?1700000000", false);
+    if (!handshake) {
+        kept.reset();
+        return false;
+    }
     const nlohmann::json key = nlohmann::json::parse(*handshake, nullptr, false);
     if (!key.is_object() || key.value("errcode", "") != "0") return false;
     const std::string handshakeKey = OpenHandshakeKey(key.value("data", ""));
@@ -126,9 +165,12 @@ bool OneCall(const sockaddr_in& address, const Options& options, int rand) {
     request["funname"] = options.function;
     request["appid"] = "2111";
     request["param"] = nlohmann::ordered_json::array();
-    const std::optional<std::string> call = PostOnce(
-        address, options, "DATA=" + EncryptRequest(UrlEscapeUtf8(request.dump()), handshakeKey));
-    if (!call) return false;
+    const std::optional<std::string> call = connection.Post(
+        options, "DATA=" + EncryptRequest(UrlEscapeUtf8(request.dump()), handshakeKey), last);
+    if (!call) {
+        kept.reset();
+        return false;
+    }
     const nlohmann::json reply = nlohmann::json::parse(*call, nullptr, false);
     if (!reply.is_object() || reply.value("errcode", "") != "0") return false;
     const nlohmann::json data =
@@ -218,7 +260,8 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: appserver_load_client http://HOST:PORT [--path P] [--function F] "
-                     "[--requests N] [--concurrency C] [--idle N]\n");
+                     "[--requests N] [--concurrency C] [--connection kept|per-call] "
+                     "[--idle N]\n");
         return 2;
     }
     sockaddr_in address{};
@@ -235,8 +278,9 @@ int main(int argc, char** argv) {
     std::vector<std::thread> workers;
     for (int w = 0; w < options.concurrency; ++w) {
         workers.emplace_back([&] {
+            std::unique_ptr<CallConnection> connection;
             for (int i = next++; i < options.requests; i = next++) {
-                if (!OneCall(address, options, i % 10000)) ++failed;
+                if (!OneCall(address, options, i % 10000, connection)) ++failed;
             }
         });
     }
