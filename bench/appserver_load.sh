@@ -6,12 +6,14 @@
 #   3. 10 keep-alive clients (ab -k -c 10) alone, and while IDLE (1,000) other
 #      kept-alive connections sit idle; every idle one must be answered and still be
 #      open and answered again afterwards;
-#   4. encrypted calls (handshake + "newestdraw", a new connection for each request,
-#      as the program's client does; our load client).
+#   4. encrypted calls (handshake + "newestdraw"; our load client): over kept
+#      connections, as the program makes them, and with a connection of their own
+#      each (the program's first call), shown beside.
 # Each figure is the best of ROUNDS runs, the two servers taking turns, so a burst of
 # other work on the machine does not decide a ratio.
-# Targets: 1 and 2 >= 1.0 x nginx; 3 loaded >= 0.5 x alone; 4 >= 0.6 x the server's own
-# reads of 1; no failed request anywhere. Exits non-zero when one is missed.
+# Targets: 1 and 2 >= 1.0 x nginx; 3 loaded >= 0.5 x alone; 4 (kept connections) >= 0.6
+# x the server's own reads of 1; no failed request anywhere. Exits non-zero when one is
+# missed.
 # Beside them (unless WITH_STORE=0) a second appserver serves a draw store of STORE_ROWS
 # real-looking draws (default 100,000, imported first): 1, 2 and 4 against it must be
 # >= 0.9 x the same figures of the first server.
@@ -139,6 +141,15 @@ run_ab() {
   failed_total=$((failed_total + ${failed:-1} + ${non2xx:-0}))
   echo "${rate:-0}"
 }
+# run_calls BASE kept|per-call: prints the load client's calls/s; adds its failures.
+run_calls() {
+  local line failed
+  line=$("$build/bench/appserver_load_client" "$1" --requests "$calls" \
+    --concurrency "$concurrency" --connection "$2" || true)
+  failed=$(sed -n 's/.*failed \([0-9]*\).*/\1/p' <<<"$line")
+  failed_total=$((failed_total + ${failed:-1}))
+  sed -n 's/.*calls\/s \([0-9.]*\).*/\1/p' <<<"$line"
+}
 best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a + 0 > b + 0 ? a : b) }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 at_least() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r >= t) }'; }
@@ -161,7 +172,7 @@ settle() {
 ab -n 1000 -c "$concurrency" "$ours" >/dev/null 2>&1 || true
 ab -n 1000 -c "$concurrency" "$theirs" >/dev/null 2>&1 || true
 
-close_ours=0 close_theirs=0 ka_ours=0 ka_theirs=0 alone=0 loaded=0 call_rate=0
+close_ours=0 close_theirs=0 ka_ours=0 ka_theirs=0 alone=0 loaded=0 call_rate=0 cold_rate=0
 close_store=0 ka_store=0 call_store=0
 call_failed=0 answered=0 held=0
 for round in $(seq 1 "$rounds"); do
@@ -195,25 +206,19 @@ for round in $(seq 1 "$rounds"); do
   answered=${answered_now:-0} held=${held_now:-0}
 
   settle
-  call_line=$("$build/bench/appserver_load_client" "$base" --requests "$calls" \
-    --concurrency "$concurrency" || true)
-  call_rate=$(best "$call_rate" "$(sed -n 's/.*calls\/s \([0-9.]*\).*/\1/p' <<<"$call_line")")
-  failed_now=$(sed -n 's/.*failed \([0-9]*\).*/\1/p' <<<"$call_line")
-  failed_total=$((failed_total + ${failed_now:-1}))
+  call_rate=$(best "$call_rate" "$(run_calls "$base" kept)")
+  cold_rate=$(best "$cold_rate" "$(run_calls "$base" per-call)")
   if [ "$with_store" = 1 ]; then
     settle
     close_store=$(best "$close_store" "$(run_ab -n "$requests" -c "$concurrency" "$stored")")
     ka_store=$(best "$ka_store" "$(run_ab -k -n "$ka_requests" -c "$concurrency" "$stored")")
     settle
-    call_line=$("$build/bench/appserver_load_client" "$store_base" --requests "$calls" \
-      --concurrency "$concurrency" || true)
-    call_store=$(best "$call_store" "$(sed -n 's/.*calls\/s \([0-9.]*\).*/\1/p' <<<"$call_line")")
-    failed_now=$(sed -n 's/.*failed \([0-9]*\).*/\1/p' <<<"$call_line")
-    failed_total=$((failed_total + ${failed_now:-1}))
+    call_store=$(best "$call_store" "$(run_calls "$store_base" kept)")
     echo "round $round: store close $close_store  keep-alive $ka_store  calls $call_store" >&2
   fi
   echo "round $round: close $close_ours/$close_theirs  keep-alive $ka_ours/$ka_theirs" \
-    " 10 clients $alone, with $idle idle $loaded  calls $call_rate (best so far)" >&2
+    " 10 clients $alone, with $idle idle $loaded  calls $call_rate (own connections $cold_rate)" \
+    "(best so far)" >&2
 done
 
 echo "cores: $(nproc)  body: $length bytes  best of $rounds rounds  server options: ${server_args[*]:-none}"
@@ -225,6 +230,7 @@ printf '%-58s %10s req/s\n' "reads, keep-alive, 10 clients alone (appserver)" "$
 printf '%-58s %10s req/s  (answered %s, held %s)\n' \
   "the same beside $idle idle kept-alive connections" "$loaded" "$answered" "$held"
 printf '%-58s %10s calls/s\n' "encrypted calls: handshake + newestdraw, 50 clients" "$call_rate"
+printf '%-58s %10s calls/s\n' "the same, a new connection for each call" "$cold_rate"
 if [ "$with_store" = 1 ]; then
   printf '%-58s %10s req/s\n' "reads, new connections, 50 clients (--store, $store_rows draws)" "$close_store"
   printf '%-58s %10s req/s\n' "reads, keep-alive, 50 clients (--store)" "$ka_store"
@@ -241,6 +247,8 @@ check "reads / nginx, new connections" "$(ratio "$close_ours" "$close_theirs")" 
 check "reads / nginx, keep-alive" "$(ratio "$ka_ours" "$ka_theirs")" 1.0
 check "10 clients beside idle connections / alone" "$(ratio "$loaded" "$alone")" 0.5
 check "encrypted calls / reads (new connections)" "$(ratio "$call_rate" "$close_ours")" 0.6
+printf '%-58s %6s (no target)\n' "calls, a connection each / reads (new connections)" \
+  "$(ratio "$cold_rate" "$close_ours")"
 if [ "$with_store" = 1 ]; then
   check "--store / first server, reads, new connections" "$(ratio "$close_store" "$close_ours")" 0.9
   check "--store / first server, reads, keep-alive" "$(ratio "$ka_store" "$ka_ours")" 0.9
