@@ -312,6 +312,18 @@ TEST(AppServer, ClosesAConnectionIdlePastTheKeepAliveTimeout) {
     EXPECT_TRUE(connection.ClosedByServer());
 }
 
+// A connection that never sends a byte waits in the kernel (deferred accept) and is then
+// given the request deadline like any other: it is closed, never kept for good.
+TEST(AppServer, ClosesAConnectionThatNeverSends) {
+    ServerFixture f("", [](ListenOptions& options, AppServiceConfig&) {
+        options.requestDeadline = std::chrono::milliseconds(300);
+    });
+    ASSERT_TRUE(f.started);
+    RawConnection silent(f.server->MainPort());
+    ASSERT_TRUE(silent.Connected());
+    EXPECT_TRUE(silent.ClosedByServer());
+}
+
 // A request that has not arrived whole by the deadline is answered 408 and its
 // connection closed, however steadily its bytes trickle in (the probe sent one header
 // line every 2 s); meanwhile other clients are served.
