@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace veltra {
 namespace {
@@ -58,82 +59,113 @@ bool IsSet(const volatile std::sig_atomic_t* flag) {
     return flag != nullptr && *flag != 0;
 }
 
-// Runs the transfer on handle to its end, or until cancel is set.
-CURLcode Perform(CURL* handle, const volatile std::sig_atomic_t* cancel) {
+// Runs the transfer on handle to its end, or until cancel is set. With a cancel flag
+// the transfer runs in multi (kept with handle, so the connections it holds outlive
+// the call).
+CURLcode Perform(CURL* handle, CURLM* multi, const volatile std::sig_atomic_t* cancel) {
     if (cancel == nullptr) return curl_easy_perform(handle);
     // The multi interface, so the wait can be cut into short slices and the cancel flag
     // seen between them: an interrupt never waits for a timeout.
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
-                                                                &curl_multi_cleanup);
-    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (multi == nullptr || curl_multi_add_handle(multi, handle) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     for (;;) {
         if (IsSet(cancel)) break;
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (running == 0) {
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE) result = message->data.result;
             }
             break;
         }
-        if (curl_multi_poll(multi.get(), nullptr, 0, kCancelCheckMs, nullptr) != CURLM_OK) {
+        if (curl_multi_poll(multi, nullptr, 0, kCancelCheckMs, nullptr) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
     }
-    curl_multi_remove_handle(multi.get(), handle);
+    curl_multi_remove_handle(multi, handle);
     return result;
 }
 
 }  // namespace
 
-// The open connections of one transport, shared by its calls on every thread: curl's
-// share interface, each kind of shared data under its own lock.
+// The open connections of one transport. curl keeps a connection with the handle (or
+// the multi handle) that made it; the handles of finished calls wait here for the next
+// call, which takes one (a new one when none waits) and uses it alone, so calls on
+// several threads never share a handle.
 class HttpTransport::ConnectionCache {
   public:
-    ConnectionCache() : share(curl_share_init()) {
-        if (share == nullptr) return;
-        const bool ok =
-            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Lock) == CURLSHE_OK &&
-            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Unlock) == CURLSHE_OK &&
-            curl_share_setopt(share, CURLSHOPT_USERDATA, this) == CURLSHE_OK &&
-            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) == CURLSHE_OK &&
-            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) == CURLSHE_OK;
-        if (!ok) {
-            // Without a cache every call opens its own connection, which works too.
-            curl_share_cleanup(share);
-            share = nullptr;
-        }
-    }
+    struct Handle {
+        CURL* easy = nullptr;
+        CURLM* multi = nullptr;  // made for calls that can be cancelled
+    };
+
+    // A handle taken for one call and given back when the call ends, however it ends.
+    struct Lease {
+        Lease(ConnectionCache& cache, bool withMulti)
+            : cache(cache), handle(cache.Take(withMulti)) {}
+        ~Lease() { cache.Give(handle); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ConnectionCache& cache;
+        const Handle handle;
+    };
+
+    ConnectionCache() = default;
     ~ConnectionCache() {
-        if (share != nullptr) curl_share_cleanup(share);  // closes the kept connections
+        for (const Handle& handle : idle) Close(handle);  // closes the kept connections
     }
     ConnectionCache(const ConnectionCache&) = delete;
     ConnectionCache& operator=(const ConnectionCache&) = delete;
 
-    // Lets handle take and leave connections in the cache.
-    bool Join(CURL* handle) const {
-        return share == nullptr || curl_easy_setopt(handle, CURLOPT_SHARE, share) == CURLE_OK;
+    // A handle for one call, options reset; easy is null when none could be made.
+    Handle Take(bool withMulti) {
+        Handle handle;
+        {
+            std::lock_guard lock(mutex);
+            if (!idle.empty()) {
+                handle = idle.back();
+                idle.pop_back();
+            }
+        }
+        if (handle.easy != nullptr) {
+            curl_easy_reset(handle.easy);  // keeps its connections
+        } else {
+            handle.easy = curl_easy_init();
+        }
+        if (withMulti && handle.multi == nullptr) handle.multi = curl_multi_init();
+        return handle;
+    }
+
+    // Gives a handle back after its call; a few are kept.
+    void Give(const Handle& handle) {
+        if (handle.easy == nullptr) return;
+        {
+            std::lock_guard lock(mutex);
+            if (idle.size() < kKept) {
+                idle.push_back(handle);
+                return;
+            }
+        }
+        Close(handle);
     }
 
   private:
-    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-        static_cast<ConnectionCache*>(user)->LockOf(data).lock();
-    }
-    static void Unlock(CURL*, curl_lock_data data, void* user) {
-        static_cast<ConnectionCache*>(user)->LockOf(data).unlock();
-    }
-    std::mutex& LockOf(curl_lock_data data) {
-        return locks[static_cast<size_t>(data) < std::size(locks) ? data : 0];
+    static constexpr size_t kKept = 4;
+
+    static void Close(const Handle& handle) {
+        curl_easy_cleanup(handle.easy);
+        if (handle.multi != nullptr) curl_multi_cleanup(handle.multi);
     }
 
-    CURLSH* share;
-    std::mutex locks[CURL_LOCK_DATA_LAST];
+    std::mutex mutex;
+    std::vector<Handle> idle;
 };
 
 HttpTransport::HttpTransport() : HttpTransport(Limits{}) {}
@@ -160,9 +192,9 @@ std::string HttpTransport::PlainGet(std::string_view url) const {
 
 std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string_view body) const {
     if (url.empty() || Cancelled()) return {};
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) return {};
-    CURL* handle = curl.get();
+    const ConnectionCache::Lease lease(*connections, limits.cancel != nullptr);
+    if (lease.handle.easy == nullptr) return {};
+    CURL* handle = lease.handle.easy;
     const std::string address(url);
     Sink sink;
     sink.limit = limits.maxReplyBytes;
@@ -177,8 +209,7 @@ std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string
         if (!headers.Add("Expect:")) return {};
     }
 
-    bool ok = connections->Join(handle);
-    ok = ok && curl_easy_setopt(handle, CURLOPT_URL, address.c_str()) == CURLE_OK;
+    bool ok = curl_easy_setopt(handle, CURLOPT_URL, address.c_str()) == CURLE_OK;
     // Addresses come from the server's application information: only web addresses
     // are followed, never files or other schemes.
     ok = ok && curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
@@ -209,7 +240,7 @@ std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string
     }
     if (!ok) return {};
 
-    if (Perform(handle, limits.cancel) != CURLE_OK || sink.overflow) return {};
+    if (Perform(handle, lease.handle.multi, limits.cancel) != CURLE_OK || sink.overflow) return {};
     if (mode == Mode::Plain) {
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

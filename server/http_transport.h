@@ -4,7 +4,7 @@
 // the transport spoke to lately goes over the connection already open when the server
 // kept it (a handshake and its call, the countdown's polls), else over a new one.
 // Nothing else carries over from one call to the next. Calls may run on several
-// threads at once. The three request forms are virtual so that a stand-in answering
+// threads at once; each then has connections of its own. The three request forms are virtual so that a stand-in answering
 // from memory can take the transport's place.
 #pragma once
 

@@ -120,11 +120,18 @@ TEST(HttpTransport, KeepsTheConnectionWhileTheServerDoes) {
     struct Case {
         const char* name;
         bool keepAlive;
+        bool cancellable;  // the program's terminal view: calls an interrupt can end
         int connections;
     };
-    const Case cases[] = {{"kept", true, 1}, {"closed without saying so", false, 3}};
+    const Case cases[] = {{"kept", true, false, 1},
+                          {"kept, cancellable calls", true, true, 1},
+                          {"closed without saying so", false, false, 3},
+                          {"closed without saying so, cancellable calls", false, true, 3}};
+    const volatile std::sig_atomic_t notCancelled = 0;
     for (const Case& c : cases) {
-        const HttpTransport transport;
+        HttpTransport::Limits limits;
+        if (c.cancellable) limits.cancel = &notCancelled;
+        const HttpTransport transport(limits);
         RawHttpListener listener(reply, /*hold=*/false, c.keepAlive);
         EXPECT_EQ(transport.Post(listener.Url("/"), "DATA=GETRAND"), "ok") << c.name;
         EXPECT_EQ(transport.Post(listener.Url("/draw.php"), "DATA=1"), "ok") << c.name;
