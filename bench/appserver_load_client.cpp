@@ -140,22 +140,12 @@ class CallConnection {
     int fd;
 };
 
-// One handshake and one call over connection (a new one when there is none); true
-// when the reply's data opens to a JSON object. The connection is kept for the next
-// call unless the call failed or each call has its own.
-bool OneCall(const sockaddr_in& address, const Options& options, int rand,
-             std::unique_ptr<CallConnection>& kept) {
-    if (!kept) kept = std::make_unique<CallConnection>(address);
-    const std::unique_ptr<CallConnection> own =
-        options.connectionPerCall ? std::move(kept) : std::unique_ptr<CallConnection>();
-    CallConnection& connection = own ? *own : *kept;
-    const bool last = options.connectionPerCall;
+// One handshake and one call over connection; true when the reply's data opens to a
+// JSON object. last: the connection ends with the call.
+bool CallOver(CallConnection& connection, const Options& options, int rand, bool last) {
     const std::optional<std::string> handshake =
         connection.Post(options, "DATA=GETRAND?1700000000", false);
-    if (!handshake) {
-        kept.reset();
-        return false;
-    }
+    if (!handshake) return false;
     const nlohmann::json key = nlohmann::json::parse(*handshake, nullptr, false);
     if (!key.is_object() || key.value("errcode", "") != "0") return false;
     const std::string handshakeKey = OpenHandshakeKey(key.value("data", ""));
@@ -167,15 +157,22 @@ bool OneCall(const sockaddr_in& address, const Options& options, int rand,
     request["param"] = nlohmann::ordered_json::array();
     const std::optional<std::string> call = connection.Post(
         options, "DATA=" + EncryptRequest(UrlEscapeUtf8(request.dump()), handshakeKey), last);
-    if (!call) {
-        kept.reset();
-        return false;
-    }
+    if (!call) return false;
     const nlohmann::json reply = nlohmann::json::parse(*call, nullptr, false);
     if (!reply.is_object() || reply.value("errcode", "") != "0") return false;
     const nlohmann::json data =
         nlohmann::json::parse(OpenData(reply.value("data", ""), rand), nullptr, false);
     return data.is_object();
+}
+
+// One call over the worker's connection (opened when there is none). The connection is
+// kept for the next call unless the call failed or each call has its own.
+bool OneCall(const sockaddr_in& address, const Options& options, int rand,
+             std::unique_ptr<CallConnection>& connection) {
+    if (!connection) connection = std::make_unique<CallConnection>(address);
+    const bool ok = CallOver(*connection, options, rand, options.connectionPerCall);
+    if (!ok || options.connectionPerCall) connection.reset();
+    return ok;
 }
 
 // Sends one GET on an open kept-alive connection.

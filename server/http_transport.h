@@ -4,8 +4,8 @@
 // the transport spoke to lately goes over the connection already open when the server
 // kept it (a handshake and its call, the countdown's polls), else over a new one.
 // Nothing else carries over from one call to the next. Calls may run on several
-// threads at once; each then has connections of its own. The three request forms are virtual so that a stand-in answering
-// from memory can take the transport's place.
+// threads at once; each then has connections of its own. The three request forms are
+// virtual so that a stand-in answering from memory can take the transport's place.
 #pragma once
 
 #include <csignal>

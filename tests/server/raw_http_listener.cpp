@@ -83,7 +83,7 @@ void RawHttpListener::Serve() {
         bool stop = false;
         do {
             const std::string request = ReadRequest(fd);
-            if (request.empty()) break;  // the client closed a kept connection
+            if (request.empty() && keepAlive) break;  // the client closed a kept connection
             std::unique_lock lock(mutex);
             requests.push_back(request);
             if (requestHook) requestHook();
