@@ -130,8 +130,13 @@ std::string SpanStatisticsText(const SpanStatistics& stats) {
     int items[kDiceItemCount];
     for (int item = 0; item < kDiceItemCount; ++item) items[item] = item;
     text += ItemTableText(stats.items, items);
-    text += "\n" + ItemTableLegend() + "\n" + FairnessText(stats.fairness) + "\n";
-    text += std::string(kStatsNotice) + "\n";
+    text += '\n';
+    text += ItemTableLegend();
+    text += '\n';
+    text += FairnessText(stats.fairness);
+    text += '\n';
+    text += kStatsNotice;
+    text += '\n';
     return text;
 }
 
