@@ -102,19 +102,18 @@ FairnessCheck CheckFairness(std::span<const DiceDraw> draws) {
     std::deque<ChiClass> sumClasses;
     for (int sum = 3; sum <= 18; ++sum)
         sumClasses.push_back({sums[static_cast<size_t>(sum)], DiceItemOutcomes(SumItem(sum))});
-    // Pooled from each end inward while the outermost class or its neighbour expects
-    // too few: the sums' shares grow towards the middle, so once both expect enough,
-    // every class further in does too, and the test applies from the same number of
-    // draws on for good (pooling only the outermost class would leave the test applying
-    // at a dozen draws, as big against small, and not at 54).
+    // Pooled from each end inward: the outermost class is merged into its neighbour until
+    // it expects enough; the test then applies only when every class left expects enough
+    // too. The middle sums (27/216) need 40 draws, and between the ends and the middle a
+    // class can still expect too few (from 14 to 51 draws, and again from 54 to 71), so
+    // the test does not apply at every size above the first that it applies at.
     const auto tooFew = [&](const ChiClass& c) { return !ExpectsEnough(c, n); };
-    while (sumClasses.size() >= 2 && (tooFew(sumClasses[0]) || tooFew(sumClasses[1]))) {
+    while (sumClasses.size() >= 2 && tooFew(sumClasses.front())) {
         sumClasses[1].observed += sumClasses.front().observed;
         sumClasses[1].outcomes += sumClasses.front().outcomes;
         sumClasses.pop_front();
     }
-    while (sumClasses.size() >= 2 &&
-           (tooFew(sumClasses.back()) || tooFew(sumClasses[sumClasses.size() - 2]))) {
+    while (sumClasses.size() >= 2 && tooFew(sumClasses.back())) {
         ChiClass& inner = sumClasses[sumClasses.size() - 2];
         inner.observed += sumClasses.back().observed;
         inner.outcomes += sumClasses.back().outcomes;

@@ -84,15 +84,16 @@ TEST(Fairness, FacesAgainstHalfTheDrawsEach) {
 }
 
 TEST(Fairness, SumsPoolFromEachEndInward) {
-    // Classes after pooling, worked out by hand: each end is pooled while it or its
-    // neighbour expects fewer than 5. Below 40 draws the middle sums (27/216) expect
-    // fewer than 5: no pooling helps. At 40: 3..9, 10, 11, 12..18. At 54: 3..7 (8 expects
-    // 5.25), 8..13, 14..18. At 72: 3..6 and 15..18. At 216: 3..5 and 16..18. At 1079
-    // only 3 and 18 join their neighbours; at 1080 none.
-    // Pooling only while the outermost class expects too few gave a test at a dozen
-    // draws (3..10 against 11..18) and none from 54 to 71 draws.
-    const std::pair<int, int> cases[] = {{12, -1}, {39, -1},  {40, 3},    {54, 7},   {71, 7},
-                                         {72, 9},  {216, 11}, {1079, 13}, {1080, 15}};
+    // Classes after pooling, worked out by hand from the sums' shares (1, 3, 6, 10, 15,
+    // 21, 25, 27, 27, 25, ... of 216): the outermost class joins its neighbour until it
+    // expects 5, and the test applies when every class left does. At 10 draws: 3..10
+    // against 11..18 (5 each). At 14: 3..9, then 10 expects 1.75. At 52: 3..7, 8..13 and
+    // 14..18 (8 expects 5.06); at 54 3..6 and 15..18 are enough and 7 expects 3.75. At 72:
+    // 3..6, 7, ..., 14, 15..18. At 216: 3..5 and 16..18. At 1079 only 3 and 18 join their
+    // neighbours; at 1080 none.
+    const std::pair<int, int> cases[] = {{9, -1},  {10, 1},  {13, 1},   {14, -1},   {51, -1},
+                                         {52, 7},  {53, 7},  {54, -1},  {71, -1},   {72, 9},
+                                         {216, 11}, {1079, 13}, {1080, 15}};
     for (const auto& [n, df] : cases) {
         const FairnessTest test = CheckFairness(EvenDraws(n)).tests[1];
         EXPECT_EQ(test.applies, df >= 0) << n;

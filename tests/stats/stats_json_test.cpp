@@ -36,14 +36,17 @@ TEST(StatsJson, ParsesBackToTheSameFigures) {
         EXPECT_EQ(j["chanceCurrent"].get<double>(), s.chanceCurrent);
         EXPECT_EQ(j["chanceMax"].get<double>(), s.chanceMax);
     }
-    // A dozen draws: faces (expect 6 each) and runs apply, sums and forms do not.
+    // A dozen draws: faces (expect 6 each), sums (3..10 against 11..18) and runs apply,
+    // forms do not.
     const nlohmann::json& fairness = json["fairness"];
     ASSERT_EQ(fairness.size(), 4u);
     EXPECT_EQ(fairness[0]["test"], "faces");
     EXPECT_EQ(fairness[0]["df"], 5);
     EXPECT_EQ(fairness[0]["chi2"].get<double>(), stats.fairness.tests[0].chi2);
     EXPECT_EQ(fairness[0]["p"].get<double>(), stats.fairness.tests[0].p);
-    EXPECT_EQ(fairness[1], nlohmann::json::parse(R"({"test":"sums"})"));
+    EXPECT_EQ(fairness[1]["test"], "sums");
+    EXPECT_EQ(fairness[1]["df"], 1);
+    EXPECT_EQ(fairness[1]["chi2"].get<double>(), stats.fairness.tests[1].chi2);
     EXPECT_EQ(fairness[2], nlohmann::json::parse(R"({"test":"forms"})"));
     EXPECT_EQ(fairness[3]["test"], "runs");
     EXPECT_EQ(fairness[3]["runs"], stats.fairness.tests[3].runs);
