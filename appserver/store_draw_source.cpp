@@ -2,6 +2,7 @@
 #include "appserver/store_draw_source.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "appserver/draw_simulator.h"
 
@@ -148,12 +149,14 @@ std::vector<DrawRow> StoreDrawSource::OnDate(int64_t now, const CivilTime& date)
     const std::string notAfter = TimeAt(now);
     const std::string first = CompactDate(date) + "000";
     const std::string last = CompactDate(date) + "999";
+    // The snapshot is in period order, newest first: the date's rows are one run.
+    const auto begin = std::partition_point(rows->begin(), rows->end(),
+                                            [&](const DrawRow& row) { return row.period > last; });
+    const auto end = std::partition_point(begin, rows->end(),
+                                          [&](const DrawRow& row) { return row.period >= first; });
     Rows served;
-    for (const DrawRow& row : *rows) {
-        if (row.period >= first && row.period <= last && row.drawTime <= notAfter) {
-            served.push_back(row);
-        }
-    }
+    std::copy_if(begin, end, std::back_inserter(served),
+                 [&](const DrawRow& row) { return row.drawTime <= notAfter; });
     // The snapshot holds the whole date when it holds every stored row or a row of an
     // earlier date.
     if (rows->size() < static_cast<size_t>(kCachedRows) || rows->back().period < first) {
