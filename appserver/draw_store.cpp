@@ -34,10 +34,11 @@ std::optional<int64_t> PragmaInteger(SqliteDatabase& database, const char* sql) 
 // The store keeps its -wal and -shm files beside it, so even reading it needs a
 // directory it may write in.
 std::string DirectoryNotWritable(const std::string& path) {
-    std::string directory = std::filesystem::path(path).parent_path().string();
-    if (directory.empty()) directory = ".";
-    return "the directory " + directory +
-           " cannot be written; the store keeps its -wal and -shm files beside it";
+    const std::string directory = std::filesystem::path(path).parent_path().string();
+    std::string text = "the directory ";
+    text += directory.empty() ? "." : directory;
+    text += " cannot be written; the store keeps its -wal and -shm files beside it";
+    return text;
 }
 
 // SQLite's words for the last failure, except a directory it cannot write in, which
