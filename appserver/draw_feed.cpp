@@ -111,7 +111,7 @@ DrawFeed::PollResult DrawFeed::PollOnce() {
         if (breakOff) return result;  // stopped: nothing to report
         Note(result, failure, reason);
     } else {
-        const DrawImport::Result parsed = DrawImport::ParseJson(body, timetable);
+        const DrawImport::Result parsed = DrawImport::ParseJson(body, timetable, clock.NowUnixSeconds());
         if (!parsed.ok) {
             Note(result, Failure::kNotJson, parsed.error);
         } else {

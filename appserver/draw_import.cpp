@@ -7,6 +7,7 @@
 
 #include "appserver/civil_time.h"
 #include "appserver/draw_simulator.h"
+#include "appserver/fixed_offset_zone.h"
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
 #include "base/text_integer.h"
@@ -113,11 +114,11 @@ ImportRecord Refused(int number, std::string reason) {
 }
 
 ImportRecord Checked(int number, std::string_view period, std::string_view drawTime,
-                     std::string_view numbers, const DrawTimetable& timetable) {
+                     std::string_view numbers, const DrawTimetable& timetable, int64_t now) {
     ImportRecord record;
     record.number = number;
     if (std::optional<std::string> why =
-            DrawImport::Check(period, drawTime, numbers, timetable, &record.row)) {
+            DrawImport::Check(period, drawTime, numbers, timetable, now, &record.row)) {
         record.reason = std::move(*why);
         return record;
     }
@@ -127,7 +128,7 @@ ImportRecord Checked(int number, std::string_view period, std::string_view drawT
 }
 
 DrawImport::Result ParseHistory(const std::vector<std::string>& lines,
-                                const DrawTimetable& timetable) {
+                                const DrawTimetable& timetable, int64_t now) {
     DrawImport::Result result;
     result.ok = true;
     result.format = DrawImport::Format::kHistory;
@@ -144,7 +145,7 @@ DrawImport::Result ParseHistory(const std::vector<std::string>& lines,
             result.records.push_back(Refused(number, "a draw needs five fields joined by |+|"));
             continue;
         }
-        ImportRecord record = Checked(number, fields[1], fields[2], fields[3], timetable);
+        ImportRecord record = Checked(number, fields[1], fields[2], fields[3], timetable, now);
         if (record.ok) {
             const std::string_view seedText = Trim(fields[4]);
             int64_t seed = 0;
@@ -162,7 +163,8 @@ DrawImport::Result ParseHistory(const std::vector<std::string>& lines,
     return result;
 }
 
-DrawImport::Result ParseCsv(const std::vector<std::string>& lines, const DrawTimetable& timetable) {
+DrawImport::Result ParseCsv(const std::vector<std::string>& lines, const DrawTimetable& timetable,
+                            int64_t now) {
     DrawImport::Result result;
     result.format = DrawImport::Format::kCsv;
     size_t header = 0;
@@ -207,14 +209,15 @@ DrawImport::Result ParseCsv(const std::vector<std::string>& lines, const DrawTim
             continue;
         }
         result.records.push_back(Checked(number, (*fields)[periodColumn], (*fields)[timeColumn],
-                                         (*fields)[numbersColumn], timetable));
+                                         (*fields)[numbersColumn], timetable, now));
     }
     return result;
 }
 
 }  // namespace
 
-DrawImport::Result DrawImport::Parse(std::string_view bytes, const DrawTimetable& timetable) {
+DrawImport::Result DrawImport::Parse(std::string_view bytes, const DrawTimetable& timetable,
+                                     int64_t now) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     std::string text;
     if (IsValidUtf8(bytes)) {
@@ -227,17 +230,18 @@ DrawImport::Result DrawImport::Parse(std::string_view bytes, const DrawTimetable
         return result;
     }
     const size_t start = text.find_first_not_of(" \t\r\n");
-    if (start != std::string::npos && text[start] == '{') return ParseJson(text, timetable);
+    if (start != std::string::npos && text[start] == '{') return ParseJson(text, timetable, now);
     const std::vector<std::string> lines = Lines(text);
     const auto firstLine = std::find_if(lines.begin(), lines.end(),
                                         [](const std::string& line) { return !Trim(line).empty(); });
     if (firstLine != lines.end() && firstLine->find("|+|") != std::string::npos) {
-        return ParseHistory(lines, timetable);
+        return ParseHistory(lines, timetable, now);
     }
-    return ParseCsv(lines, timetable);
+    return ParseCsv(lines, timetable, now);
 }
 
-DrawImport::Result DrawImport::ParseJson(std::string_view text, const DrawTimetable& timetable) {
+DrawImport::Result DrawImport::ParseJson(std::string_view text, const DrawTimetable& timetable,
+                                         int64_t now) {
     Result result;
     result.format = Format::kJson;
     const Json document = Json::parse(text, nullptr, false);
@@ -263,14 +267,15 @@ DrawImport::Result DrawImport::ParseJson(std::string_view text, const DrawTimeta
             return found == item.end() ? std::string() : TextOf(*found);
         };
         result.records.push_back(Checked(number, member("expect"), member("opentime"),
-                                         member("opencode"), timetable));
+                                         member("opencode"), timetable, now));
     }
     return result;
 }
 
 std::optional<std::string> DrawImport::Check(std::string_view period, std::string_view drawTime,
                                              std::string_view numbers,
-                                             const DrawTimetable& timetable, DrawRow* row) {
+                                             const DrawTimetable& timetable, int64_t now,
+                                             DrawRow* row) {
     period = Trim(period);
     const auto quoted = [](std::string_view text) {
         return "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "…\"" : "\"");
@@ -292,6 +297,13 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
     if (time->year != day->year || time->month != day->month || time->day != day->day) {
         return "the period " + periodText + " is not of the draw time's date " +
                FormatDateTime(*time).substr(0, 10);
+    }
+    // Draw times are the lottery's local times, whatever zone this machine keeps.
+    const FixedOffsetZone lottery(kLotteryUtcOffset);
+    if (lottery.ToUnix(*time) > now + kFutureToleranceSeconds) {
+        return "the draw time " + FormatDateTime(*time) + " is more than " +
+               std::to_string(kFutureToleranceSeconds) + " seconds after the clock's " +
+               FormatDateTime(lottery.ToLocal(now)) + " (a draw is stored once it is drawn)";
     }
     const std::optional<std::string> faces = Faces(numbers);
     if (!faces) return "the numbers " + quoted(Trim(numbers)) + " are not three faces 1..6";

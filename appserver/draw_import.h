@@ -37,23 +37,29 @@ class DrawImport {
 
     // The longest line of a history or CSV source; a longer one is refused.
     static constexpr size_t kMaxLineBytes = 4096;
+    // How far a draw time may lie ahead of the clock (a source's clock may run a little
+    // ahead of ours); a later one is refused, so no early or invented result is kept.
+    static constexpr int64_t kFutureToleranceSeconds = 300;
 
     // Reads a whole source, its format told by its content: JSON when it starts with
     // "{", our history rows when its first line holds "|+|", CSV otherwise. The bytes
-    // may be UTF-8 (with or without a byte-order mark) or GBK.
-    static Result Parse(std::string_view bytes, const DrawTimetable& timetable);
+    // may be UTF-8 (with or without a byte-order mark) or GBK. now: the clock's Unix
+    // seconds, for Check.
+    static Result Parse(std::string_view bytes, const DrawTimetable& timetable, int64_t now);
     // Reads JSON only: an object whose "data" array holds {"expect", "opencode",
     // "opentime"} objects (other members ignored). Records are numbered from 1.
-    static Result ParseJson(std::string_view text, const DrawTimetable& timetable);
+    static Result ParseJson(std::string_view text, const DrawTimetable& timetable, int64_t now);
 
     // Checks one draw and writes it in our form into *row (seed left as it is). The
     // reason for a refusal otherwise: a period that is not yyyymmddNNN with NNN in
     // 1..draws a day, a draw time that is not a date and time of day, a period whose
-    // date is not the draw time's, numbers that are not three faces 1..6 written
-    // "1,2,3", "1 2 3" or "123".
+    // date is not the draw time's, a draw time (in the lottery's zone) more than
+    // kFutureToleranceSeconds after now (Unix seconds), numbers that are not three
+    // faces 1..6 written "1,2,3", "1 2 3" or "123".
     static std::optional<std::string> Check(std::string_view period, std::string_view drawTime,
                                             std::string_view numbers,
-                                            const DrawTimetable& timetable, DrawRow* row);
+                                            const DrawTimetable& timetable, int64_t now,
+                                            DrawRow* row);
 
     // The seed of a draw that comes without one: the first 32 bits of the MD5 digest
     // of "period|a,b,c" as a signed integer (never 0), the same on every run.

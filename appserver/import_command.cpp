@@ -13,7 +13,8 @@
 namespace veltra {
 
 std::string ImportCommand::Help() {
-    return "Usage: appserver import --store FILE [--timetable FIRST,INTERVAL,COUNT] SOURCE...\n"
+    return "Usage: appserver import --store FILE [--timetable FIRST,INTERVAL,COUNT] [--replace]\n"
+           "                        SOURCE...\n"
            "Stores the draws of each SOURCE (a file, or - for standard input) in the draw\n"
            "store FILE (created when missing) and prints for each\n"
            "  SOURCE: N new, M already stored, K refused\n"
@@ -21,6 +22,13 @@ std::string ImportCommand::Help() {
            "and the reason. Sources: draw-history rows (tag|+|period|+|time|+|numbers|+|seed),\n"
            "CSV with a header naming period,time,numbers (or 期号,开奖时间,开奖号码) in any\n"
            "order, in UTF-8 or GBK, or JSON {\"data\":[{\"expect\",\"opencode\",\"opentime\"}]}.\n"
+           "A draw time more than " +
+           std::to_string(DrawImport::kFutureToleranceSeconds / 60) +
+           " minutes after the clock (Beijing time) is refused.\n"
+           "A period stored with other numbers keeps the stored draw; with --replace the\n"
+           "source's draw takes its place (also for another draw time), each replaced draw\n"
+           "is named on standard error with what it was, and the counts read\n"
+           "  SOURCE: N new, M already stored, R replaced, K refused\n"
            "Exit status: 0 when nothing was refused, 1 otherwise, 2 for a usage error.\n";
 }
 
@@ -29,6 +37,7 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
     std::string storePath;
     DrawTimetable timetable;
     std::vector<std::string> sources;
+    DrawStore::OnConflict onConflict = DrawStore::OnConflict::kKeepStored;
     const auto usage = [&](const std::string& why) {
         err << "appserver import: " << why << "\nTry 'appserver import --help'.\n";
         return 2;
@@ -39,7 +48,9 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
             out << Help();
             return 0;
         }
-        if (arg == "--store" || arg == "--timetable") {
+        if (arg == "--replace") {
+            onConflict = DrawStore::OnConflict::kReplace;
+        } else if (arg == "--store" || arg == "--timetable") {
             if (i + 1 >= args.size()) return usage(arg + " needs a value");
             const std::string& value = args[++i];
             if (arg == "--store") {
@@ -89,7 +100,8 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
             }
             bytes = text.str();
         }
-        const DrawImport::Result parsed = DrawImport::Parse(bytes, timetable);
+        const DrawImport::Result parsed =
+            DrawImport::Parse(bytes, timetable, clock.NowUnixSeconds());
         if (!parsed.ok) {
             err << source << ": " << parsed.error << "\n";
             out << source << ": 0 new, 0 already stored, 0 refused" << std::endl;
@@ -111,7 +123,7 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
         }
         const DrawStore::AddResult added =
             store->Add(rows, source == "-" ? "import of standard input" : "import of " + source,
-                       clock.NowUnixSeconds());
+                       clock.NowUnixSeconds(), onConflict);
         if (!added.ok) {
             err << source << ": nothing stored: " << added.error << "\n";
             refusedAny = true;
@@ -119,20 +131,30 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
         }
         int fresh = 0;
         int already = 0;
+        int replaced = 0;
         for (size_t i = 0; i < added.outcomes.size(); ++i) {
-            if (added.outcomes[i] == DrawStore::Outcome::kNew) ++fresh;
-            if (added.outcomes[i] == DrawStore::Outcome::kAlreadyStored) ++already;
-            if (added.outcomes[i] == DrawStore::Outcome::kConflict) {
+            const DrawStore::Outcome outcome = added.outcomes[i];
+            if (outcome == DrawStore::Outcome::kNew) ++fresh;
+            if (outcome == DrawStore::Outcome::kAlreadyStored) ++already;
+            if (outcome == DrawStore::Outcome::kConflict) {
                 err << source << ": " << unit << numbers[i] << ": the period " << rows[i].period
                     << " is stored with other numbers (" << added.storedNumbers[i] << ", not "
-                    << rows[i].numbers << "); the stored draw is kept\n";
+                    << rows[i].numbers << "); the stored draw is kept (--replace corrects it)\n";
                 ++refused;
+            }
+            if (outcome == DrawStore::Outcome::kReplaced) {
+                err << source << ": " << unit << numbers[i] << ": the period " << rows[i].period
+                    << " replaced: was " << added.storedNumbers[i] << " at "
+                    << added.storedDrawTimes[i] << ", now " << rows[i].numbers << " at "
+                    << rows[i].drawTime << "\n";
+                ++replaced;
             }
         }
         if (refused > 0) refusedAny = true;
         err.flush();
-        out << source << ": " << fresh << " new, " << already << " already stored, " << refused
-            << " refused" << std::endl;
+        out << source << ": " << fresh << " new, " << already << " already stored, ";
+        if (onConflict == DrawStore::OnConflict::kReplace) out << replaced << " replaced, ";
+        out << refused << " refused" << std::endl;
     }
     return refusedAny ? 1 : 0;
 }

@@ -96,16 +96,19 @@ int Run(const AppServerOptions& options) {
         std::string error;
         std::optional<DrawStore> store = DrawStore::Open(options.storePath, &error);
         if (!store) return Fail(error, 1);
+        const auto report = [](const std::string& line) {
+            std::fprintf(stderr, "appserver: %s\n", line.c_str());
+        };
         if (!options.feedUrl.empty()) {
             // The feed writes through a connection of its own, so the served side sees
             // its commits as any other process's.
             std::optional<DrawStore> writer = DrawStore::Open(options.storePath, &error);
             if (!writer) return Fail(error, 1);
-            feed = std::make_unique<DrawFeed>(
-                options.feedUrl, std::move(*writer), *timetable, *clock,
-                [](const std::string& line) { std::fprintf(stderr, "appserver: %s\n", line.c_str()); });
+            feed = std::make_unique<DrawFeed>(options.feedUrl, std::move(*writer), *timetable,
+                                              *clock, report);
         }
-        draws = std::make_unique<StoreDrawSource>(std::move(*store), *timetable, zone, *clock);
+        draws = std::make_unique<StoreDrawSource>(std::move(*store), *timetable, zone, *clock,
+                                                  report);
         config.scheduleText = timetable->ScheduleText();
         config.scheduleNote = timetable->Description();
     } else if (!options.historyPath.empty()) {

@@ -83,6 +83,7 @@ std::string Reply(const std::vector<std::string>& periodsAndCodes) {
 
 struct FeedFixture {
     FeedFixture() {
+        clock.now = 1797091200;  // 2026-12-13 00:00:00 in Beijing
         std::string error;
         std::optional<DrawStore> writer = DrawStore::Open(path, &error);
         std::optional<DrawStore> opened = DrawStore::Open(path, &error);
@@ -117,7 +118,7 @@ TEST(DrawFeed, StoresNewDrawsAndFillsInThoseItMissed) {
     EXPECT_EQ(result.newDraws, 3);
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(f.reader->Count(), 4);
-    EXPECT_EQ(f.reader->Recent(1).front().numbers, "4,4,4");
+    EXPECT_EQ(f.reader->Recent(1)->front().numbers, "4,4,4");
     EXPECT_TRUE(f.reports.empty()) << f.reports.front();
 }
 
@@ -141,6 +142,9 @@ TEST(DrawFeed, ReportsEachKindOfFailureOnceAndKeepsPolling) {
          "the newest period offered, 20261211003, is older than the newest stored, 20261211005"},
         {200, Reply({"20261211006", "9,9,9"}), false, Failure::kRefused,
          "record 1 refused: the numbers \"9,9,9\" are not three faces"},
+        {200, Reply({"20261213001", "1,1,1"}), false, Failure::kRefused,
+         "record 1 refused: the draw time 2026-12-13 09:00:00 is more than 300 seconds after "
+         "the clock's 2026-12-13 00:00:00"},
         {200, Reply({"20261211005", "1,1,1"}), false, Failure::kConflict,
          "period 20261211005 offered as 1,1,1, stored as 5,5,5"},
     };
@@ -161,7 +165,7 @@ TEST(DrawFeed, ReportsEachKindOfFailureOnceAndKeepsPolling) {
     }
     // Backwards is reported, but the older periods it brings are valid draws: stored.
     EXPECT_EQ(f.reader->Count(), 2);
-    EXPECT_EQ(f.reader->Recent(1).front().numbers, "5,5,5");
+    EXPECT_EQ(f.reader->Recent(1)->front().numbers, "5,5,5");
 }
 
 TEST(DrawFeed, StopBreaksOffAPollThatHangs) {
