@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the three executables of a build as distributions check every package:
 # hardening-check (devscripts) wants a position-independent executable, the stack
-# protector, _FORTIFY_SOURCE, full RELRO and immediate binding in each. The README
-# (Builds) says how to configure a build with Debian's flags for them.
+# protector, _FORTIFY_SOURCE, full RELRO and immediate binding in each. docs/building.md
+# says how to configure a build with Debian's flags for them.
 #   scripts/hardening-check.sh [BUILD_DIR]        (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
