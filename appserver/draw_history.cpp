@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 #include "base/text_split.h"
 
 namespace veltra {
@@ -139,16 +139,16 @@ DrawRow DrawHistory::Coming(int64_t) const {
     const std::optional<CivilTime> date =
         ParseDateTime(period.substr(0, 4) + "-" + period.substr(4, 2) + "-" + period.substr(6, 2));
     const int serial = std::stoi(period.substr(8, 3));
-    if (!date || serial < 1 || serial > DrawSimulator::kPeriodsPerDay) return coming;
+    const DrawDay& lottery = kLotteryDay;
+    if (!date || serial < 1 || serial > lottery.count) return coming;
     int64_t day = DaysFromCivil(date->year, date->month, date->day);
     int nextSerial = serial + 1;
-    if (nextSerial > DrawSimulator::kPeriodsPerDay) {
+    if (nextSerial > lottery.count) {
         ++day;
         nextSerial = 1;
     }
     CivilTime next = CivilFromDays(day);
-    const int second =
-        DrawSimulator::kFirstDrawSecond + (nextSerial - 1) * DrawSimulator::kIntervalSeconds;
+    const int second = lottery.DrawSecond(nextSerial);
     next.hour = second / 3600;
     next.minute = second / 60 % 60;
     char serialText[16];

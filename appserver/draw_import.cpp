@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "appserver/civil_time.h"
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
 #include "base/text_integer.h"
@@ -295,7 +295,7 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
     }
     const std::optional<std::string> faces = Faces(numbers);
     if (!faces) return "the numbers " + quoted(Trim(numbers)) + " are not three faces 1..6";
-    row->tag = DrawSimulator::kTag;
+    row->tag = kLotteryDay.tag;
     row->period = periodText;
     row->drawTime = FormatDateTime(*time);
     row->numbers = *faces;

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 
 namespace veltra {
 namespace {
@@ -166,7 +166,7 @@ DrawStore::AddResult DrawStore::Add(const std::vector<DrawRow>& rows, const std:
 std::vector<DrawRow> DrawStore::Rows(SqliteStatement& query) {
     std::vector<DrawRow> rows;
     while (query.Next() == SqliteStatement::Step::Row) {
-        rows.push_back(DrawRow{DrawSimulator::kTag, query.Text(0), query.Text(1), query.Text(2),
+        rows.push_back(DrawRow{kLotteryDay.tag, query.Text(0), query.Text(1), query.Text(2),
                                std::to_string(query.Integer(3))});
     }
     query.Reset();

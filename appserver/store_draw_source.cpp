@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 
 namespace veltra {
 
@@ -47,7 +47,7 @@ std::shared_ptr<const std::vector<DrawRow>> StoreDrawSource::Newest() const {
 
 DrawRow StoreDrawSource::Newest(int64_t) const {
     const std::shared_ptr<const std::vector<DrawRow>> rows = Newest();
-    if (rows->empty()) return DrawRow{DrawSimulator::kTag, "", "", "", ""};
+    if (rows->empty()) return DrawRow{kLotteryDay.tag, "", "", "", ""};
     return rows->front();
 }
 

@@ -9,12 +9,6 @@
 
 namespace veltra {
 
-// A time zone at a fixed distance from UTC, without clock changes: the zone a lottery
-// times its draws in. The machine's own zone plays no part in it.
-struct UtcOffset {
-    int seconds = 0;  // east of UTC: Beijing time is 8 * 3600
-};
-
 // Reads a local date-time text: the date as year, month and day separated by "-",
 // "/" or "." (or written 2024年1月5日), optionally followed by a blank or "T" and
 // hour:minute[:second]. nullopt when it is no valid date-time.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/draw_day.h"
 #include "plan/plan_kind.h"
 #include "plan/plan_record.h"
 #include "platform/clock.h"
@@ -88,7 +89,8 @@ class PlanBook {
     int historyLimit = 0;
     int hitPercent = 80;
     int resetOnMisses = 1;
-    int periodsPerDay = 82;
+    // The serials' wrap: the lottery's draws a day unless set otherwise.
+    int periodsPerDay = kLotteryDay.count;
 };
 
 }  // namespace veltra

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "appserver/app_service.h"
 #include "appserver/draw_import.h"
 #include "appserver/fixed_offset_zone.h"
 #include "appserver/store_draw_source.h"
@@ -126,7 +127,7 @@ TEST(StoreDrawSource, ServesTheStoreAndSeesOtherWritersAtOnce) {
     std::optional<DrawStore> writer = DrawStore::Open(path, &error);
     std::optional<DrawStore> reader = DrawStore::Open(path, &error);
     ASSERT_TRUE(writer && reader) << error;
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     test::ManualClock clock;
     const StoreDrawSource source(std::move(*reader), DrawTimetable(), zone, clock, 100);
     const int64_t now = 1796995500;  // 2026-12-11 21:25:00 in Beijing
@@ -166,7 +167,7 @@ TEST(StoreDrawSource, ServesTheStoreAndSeesOtherWritersAtOnce) {
 }
 
 TEST(DrawTimetable, ComingPeriodAndItsTexts) {
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     const int64_t midnight = 1796918400;  // 2026-12-11 00:00:00 in Beijing
     struct Case {
         const char* timetable;
@@ -195,6 +196,14 @@ TEST(DrawTimetable, ComingPeriodAndItsTexts) {
     EXPECT_EQ(DrawTimetable().Description(), "每天 82 期，08:30 至 22:00 每 10 分钟开奖一次（北京时间）。");
     EXPECT_EQ(DrawTimetable::Parse("09:00,90,3", &error)->Description(),
               "每天 3 期，09:00 至 09:03 每 1 分钟 30 秒开奖一次（北京时间）。");
+    // The simulator's texts, as the server has always sent them.
+    EXPECT_EQ(AppServiceConfig{}.scheduleNote, "每天 82 期，08:30 至 22:00 每 10 分钟开奖一次。");
+    EXPECT_EQ(DrawTimetable().DemoScheduleText(20), "jlk3| |82| || || |20");
+    EXPECT_EQ(DrawTimetable().DemoDescription(20), "演示模式：每 20 秒开奖一次，每天 82 期。");
+    // The command-line text reads back into the same day.
+    for (const char* text : {"08:30,600,82", "00:00:30,20,999"}) {
+        EXPECT_EQ(DrawTimetable::Parse(text, &error)->Text(), text);
+    }
     for (const char* bad : {"", "08:30,600", "08:30,600,82,1", "24:00,600,82", "08:30,0,82",
                             "08:30,600,0", "08:30,600,1000", "23:00,600,10", "08:30,6x,82"}) {
         EXPECT_FALSE(DrawTimetable::Parse(bad, &error)) << bad;
