@@ -2,7 +2,6 @@
 #include "appserver/draw_simulator.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/compiler_warnings.h"
 #include "base/lcg_random.h"
@@ -17,10 +16,6 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
 }
 
-int64_t FloorMod(int64_t a, int64_t b) {
-    return a - FloorDiv(a, b) * b;
-}
-
 }  // namespace
 
 DrawSimulator::DrawSimulator(const LocalZone& zone, int64_t seed, const DrawDay& day)
@@ -29,40 +24,23 @@ DrawSimulator::DrawSimulator(const LocalZone& zone, int64_t seed, const DrawDay&
 DrawSimulator::DrawSimulator(const LocalZone& zone, int64_t seed, int intervalSeconds,
                              int64_t startSeconds, const DrawDay& day)
     : zone(zone), seed(seed), day(day), interval(std::max(1, intervalSeconds)) {
-    const CivilTime start = zone.ToLocal(startSeconds);
-    demoFirstIndex = DaysFromCivil(start.year, start.month, start.day) * day.count;
+    demoFirstIndex = Period(DayNumber(zone.ToLocal(startSeconds)), 1).Index(day.count);
     demoFirstDraw = (FloorDiv(startSeconds, interval) + 1) * interval;
 }
 
 int64_t DrawSimulator::NewestIndex(int64_t now) const {
     if (interval > 0) return demoFirstIndex + FloorDiv(now - demoFirstDraw, interval);
-    const CivilTime local = zone.ToLocal(now);
-    const int64_t dayNumber = DaysFromCivil(local.year, local.month, local.day);
-    const int secondOfDay = local.hour * 3600 + local.minute * 60 + local.second;
-    if (secondOfDay < day.firstSecond) return dayNumber * day.count - 1;
-    const int64_t serial =
-        std::min<int64_t>(day.count - 1, (secondOfDay - day.firstSecond) / day.interval);
-    return dayNumber * day.count + serial;
+    return day.NewestAt(zone.ToLocal(now)).Index(day.count);
 }
 
 DrawRow DrawSimulator::RowOf(int64_t index, bool withDraw) const {
-    const int64_t dayNumber = FloorDiv(index, day.count);
-    const int serial = static_cast<int>(FloorMod(index, day.count));
-    const CivilTime date = CivilFromDays(dayNumber);
-    CivilTime drawTime = date;
-    if (interval > 0) {
-        drawTime = zone.ToLocal(demoFirstDraw + (index - demoFirstIndex) * interval);
-    } else {
-        const int second = day.DrawSecond(serial + 1);
-        drawTime.hour = second / 3600;
-        drawTime.minute = second / 60 % 60;
-        drawTime.second = second % 60;
-    }
-    char serialText[16];
-    std::snprintf(serialText, sizeof serialText, "%03d", serial + 1);
+    const Period period = Period::OfIndex(index, day.count);
+    const CivilTime drawTime =
+        interval > 0 ? zone.ToLocal(demoFirstDraw + (index - demoFirstIndex) * interval)
+                     : day.DrawTime(period);
     DrawRow row;
     row.tag = day.tag;
-    row.period = CompactDate(date) + serialText;
+    row.period = period.Text();
     row.drawTime = FormatDateTime(drawTime);
     if (withDraw) DrawOf(row.period, &row.numbers, &row.seed);
     return row;
@@ -104,7 +82,7 @@ std::vector<DrawRow> DrawSimulator::Recent(int64_t now, int count) const {
 }
 
 std::vector<DrawRow> DrawSimulator::OnDate(int64_t now, const CivilTime& date) const {
-    const int64_t first = DaysFromCivil(date.year, date.month, date.day) * day.count;
+    const int64_t first = Period(DayNumber(date), 1).Index(day.count);
     const int64_t last = std::min(first + day.count - 1, NewestIndex(now));
     std::vector<DrawRow> rows;
     for (int64_t index = last; index >= first; --index) rows.push_back(RowOf(index, true));

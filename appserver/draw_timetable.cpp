@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "appserver/civil_time.h"
+#include "base/civil_time.h"
 
 namespace veltra {
 namespace {
@@ -75,26 +75,11 @@ std::string DrawTimetable::Text() const {
 }
 
 DrawRow DrawTimetable::Coming(int64_t now, const LocalZone& zone) const {
-    const CivilTime local = zone.ToLocal(now);
-    int64_t dayNumber = DaysFromCivil(local.year, local.month, local.day);
-    const int secondOfDay = local.hour * 3600 + local.minute * 60 + local.second;
-    int serial = 1;  // 1-based
-    if (secondOfDay >= day.firstSecond) serial = (secondOfDay - day.firstSecond) / day.interval + 2;
-    if (serial > day.count) {
-        serial = 1;
-        ++dayNumber;
-    }
-    CivilTime drawTime = CivilFromDays(dayNumber);
-    const int second = day.DrawSecond(serial);
-    drawTime.hour = second / 3600;
-    drawTime.minute = second / 60 % 60;
-    drawTime.second = second % 60;
-    char serialText[16];
-    std::snprintf(serialText, sizeof serialText, "%03d", serial);
+    const Period coming = day.ComingAt(zone.ToLocal(now));
     DrawRow row;
     row.tag = day.tag;
-    row.period = CompactDate(drawTime) + serialText;
-    row.drawTime = FormatDateTime(drawTime);
+    row.period = coming.Text();
+    row.drawTime = FormatDateTime(day.DrawTime(coming));
     return row;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/civil_time.h"
+#include "base/period.h"
 
 namespace veltra {
 
@@ -18,6 +19,19 @@ struct DrawDay {
     constexpr int DrawSecond(int serial) const { return firstSecond + (serial - 1) * interval; }
     // The second of the local day of the day's last draw.
     constexpr int LastSecond() const { return DrawSecond(count); }
+
+    // True when the day has the period's serial (1..count).
+    bool Holds(const Period& period) const {
+        return period.Serial() >= 1 && period.Serial() <= count;
+    }
+    // The newest period drawn by the local time `local` of the zone (its draw time at
+    // or before it): before the day's first draw, the last of the day before.
+    Period NewestAt(const CivilTime& local) const;
+    // The period drawn first after the local time `local`: after the day's last draw,
+    // the next day's first.
+    Period ComingAt(const CivilTime& local) const { return NewestAt(local).Next(count); }
+    // The local draw time of a period of this day.
+    CivilTime DrawTime(const Period& period) const;
 };
 
 // 吉林快3: 82 draws a day, one every 10 minutes from 08:30 to 22:00 Beijing time (UTC+8,

@@ -39,7 +39,9 @@ class PlanBook {
     // The three pieces of a numbers text split at ","; false unless exactly three.
     static bool SplitDraw(std::string_view numbers, DrawNumbers& pieces);
     // The three-digit serial k periods after the period's serial (its last two
-    // characters), wrapping after periodsPerDay.
+    // characters), wrapping after periodsPerDay. The plan texts' own rule, kept apart
+    // from the calendar's period arithmetic (Period::After): it reads any text, and a
+    // serial past 99 is read from its last two digits.
     std::string SerialAfter(std::string_view period, int64_t k) const;
     // The plan's lines, one per entry, each ended by CR LF.
     static std::string PlanText(const PlanRecord& record, std::string_view prefix);

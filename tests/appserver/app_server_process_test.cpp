@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "appserver/civil_time.h"
 #include "appserver/draw_simulator.h"
 #include "appserver/fixed_offset_zone.h"
+#include "base/civil_time.h"
 #include "server/envelope_codec.h"
 #include "tests/appserver/http_get.h"
 #include "tests/appserver/wire_client.h"
