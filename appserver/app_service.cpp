@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-#include "appserver/civil_time.h"
+#include "base/civil_time.h"
 #include "base/md5_hex.h"
 #include "base/text_split.h"
 #include "server/envelope_codec.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appserver/draw_source.h"
+#include "appserver/draw_timetable.h"
 #include "appserver/fault_plan.h"
 #include "appserver/handshake_keys.h"
 #include "platform/clock.h"
@@ -28,9 +29,9 @@ struct AppServiceConfig {
     // empty: no signature is served.
     std::string updateSignature;
     // What "getInit" answers: tag, periods a day, first and last draw, interval.
-    std::string scheduleText = "jlk3| |82| |08:30:00| |22:00:00| |600";
+    std::string scheduleText = DrawTimetable().ScheduleText();
     // The advert page's line about the draw schedule in force.
-    std::string scheduleNote = "每天 82 期，08:30 至 22:00 每 10 分钟开奖一次。";
+    std::string scheduleNote = DrawTimetable().Description(false);
     // The address "init" hands out ("http://host:port"); empty: where the request came
     // in. Set behind a load balancer, so every later call goes through it too.
     std::string publicUrl;

@@ -174,7 +174,9 @@ std::string CommandLine::Help() {
            "                        \"opencode\",\"opentime\"}]}) and store them\n"
            "  --feed-interval S     seconds between polls of the feed (default 20)\n"
            "  --timetable F,I,N     the store's day: first draw F (hh:mm), one every I\n"
-           "                        seconds, N a day (default 08:30,600,82)\n"
+           "                        seconds, N a day (default " +
+           DrawTimetable().Text() +
+           ")\n"
            "  --offer-version TEXT  newest program version offered (default 1.41)\n"
            "  --update-file FILE    bytes served as the update download\n"
            "  --update-key PEMFILE  Ed25519 private key (PEM) that signs the update; its\n"

@@ -24,7 +24,8 @@ struct AppServerOptions {
     std::string storePath;       // a draw store to serve; empty: none
     std::string feedUrl;         // a live feed that fills the store; empty: none
     int feedInterval = 20;       // seconds between polls of the feed
-    std::string timetable = "08:30,600,82";  // the store's day: FIRST,INTERVAL,COUNT
+    // The store's day: FIRST,INTERVAL,COUNT; empty: the lottery's own day.
+    std::string timetable;
     std::string updatePath;      // empty: the built-in update
     std::string updateKeyPath;   // PEM private key signing the update; empty: unsigned
     int threads = 0;             // 0: one per core

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 #include "base/text_split.h"
 
 namespace veltra {
@@ -131,30 +131,11 @@ DrawRow DrawHistory::Coming(int64_t) const {
     const DrawRow& newest = rows.front();
     DrawRow coming;
     coming.tag = newest.tag;
-    const std::string& period = newest.period;
-    if (period.size() != 11 ||
-        !std::all_of(period.begin(), period.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return coming;
-    }
-    const std::optional<CivilTime> date =
-        ParseDateTime(period.substr(0, 4) + "-" + period.substr(4, 2) + "-" + period.substr(6, 2));
-    const int serial = std::stoi(period.substr(8, 3));
-    if (!date || serial < 1 || serial > DrawSimulator::kPeriodsPerDay) return coming;
-    int64_t day = DaysFromCivil(date->year, date->month, date->day);
-    int nextSerial = serial + 1;
-    if (nextSerial > DrawSimulator::kPeriodsPerDay) {
-        ++day;
-        nextSerial = 1;
-    }
-    CivilTime next = CivilFromDays(day);
-    const int second =
-        DrawSimulator::kFirstDrawSecond + (nextSerial - 1) * DrawSimulator::kIntervalSeconds;
-    next.hour = second / 3600;
-    next.minute = second / 60 % 60;
-    char serialText[16];
-    std::snprintf(serialText, sizeof serialText, "%03d", nextSerial);
-    coming.period = CompactDate(next) + serialText;
-    coming.drawTime = FormatDateTime(next);
+    const std::optional<Period> period = Period::Parse(newest.period);
+    if (!period || !kLotteryDay.Holds(*period)) return coming;
+    const Period next = period->Next(kLotteryDay.count);
+    coming.period = next.Text();
+    coming.drawTime = FormatDateTime(kLotteryDay.DrawTime(next));
     return coming;
 }
 

@@ -5,9 +5,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "appserver/civil_time.h"
-#include "appserver/draw_simulator.h"
-#include "appserver/fixed_offset_zone.h"
+#include "base/civil_time.h"
+#include "base/draw_day.h"
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
 #include "base/text_integer.h"
@@ -284,30 +283,28 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
         return "the period " + quoted(period) + " is not yyyymmddNNN";
     }
     const std::string periodText(period);
-    const std::optional<CivilTime> day = ParseDateTime(
-        periodText.substr(0, 4) + "-" + periodText.substr(4, 2) + "-" + periodText.substr(6, 2));
-    const int serial = std::stoi(periodText.substr(8, 3));
-    if (!day) return "the period " + periodText + " names no date";
-    if (serial < 1 || serial > timetable.Count()) {
+    const std::optional<Period> parsed = Period::Parse(periodText);
+    if (!parsed) return "the period " + periodText + " names no date";
+    const CivilTime day = parsed->Date();
+    if (!timetable.Day().Holds(*parsed)) {
         return "the period " + periodText + " is not draw 1.." + std::to_string(timetable.Count()) +
                " of its day";
     }
     const std::optional<CivilTime> time = DrawTimeOf(drawTime);
     if (!time) return "the draw time " + quoted(Trim(drawTime)) + " is not yyyy-mm-dd hh:mm:ss";
-    if (time->year != day->year || time->month != day->month || time->day != day->day) {
+    if (time->year != day.year || time->month != day.month || time->day != day.day) {
         return "the period " + periodText + " is not of the draw time's date " +
                FormatDateTime(*time).substr(0, 10);
     }
     // Draw times are the lottery's local times, whatever zone this machine keeps.
-    const FixedOffsetZone lottery(kLotteryUtcOffset);
-    if (lottery.ToUnix(*time) > now + kFutureToleranceSeconds) {
+    if (LocalToUnix(*time, kLotteryDay.zone) > now + kFutureToleranceSeconds) {
         return "the draw time " + FormatDateTime(*time) + " is more than " +
                std::to_string(kFutureToleranceSeconds) + " seconds after the clock's " +
-               FormatDateTime(lottery.ToLocal(now)) + " (a draw is stored once it is drawn)";
+               FormatDateTime(LocalOfUnix(now, kLotteryDay.zone)) + " (a draw is stored once it is drawn)";
     }
     const std::optional<std::string> faces = Faces(numbers);
     if (!faces) return "the numbers " + quoted(Trim(numbers)) + " are not three faces 1..6";
-    row->tag = DrawSimulator::kTag;
+    row->tag = kLotteryDay.tag;
     row->period = periodText;
     row->drawTime = FormatDateTime(*time);
     row->numbers = *faces;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 
 namespace veltra {
 namespace {
@@ -213,7 +213,7 @@ std::optional<std::vector<DrawRow>> DrawStore::Rows(SqliteStatement& query) {
     std::vector<DrawRow> rows;
     SqliteStatement::Step step = query.Next();
     for (; step == SqliteStatement::Step::Row; step = query.Next()) {
-        rows.push_back(DrawRow{DrawSimulator::kTag, query.Text(0), query.Text(1), query.Text(2),
+        rows.push_back(DrawRow{kLotteryDay.tag, query.Text(0), query.Text(1), query.Text(2),
                                std::to_string(query.Integer(3))});
     }
     if (step != SqliteStatement::Step::Done) readError = Reason(database, path);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "appserver/civil_time.h"
 #include "appserver/draw_row.h"
+#include "base/civil_time.h"
 #include "base/sqlite_database.h"
 
 namespace veltra {

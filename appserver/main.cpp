@@ -82,7 +82,7 @@ int Run(const AppServerOptions& options) {
     } else {
         clock = std::make_unique<SystemClock>();
     }
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     AppServiceConfig config;
     config.version = options.version;
     config.forecastSeed = options.seed;
@@ -92,7 +92,8 @@ int Run(const AppServerOptions& options) {
     std::unique_ptr<DrawFeed> feed;
     if (!options.storePath.empty()) {
         const std::optional<DrawTimetable> timetable =
-            DrawTimetable::Parse(options.timetable, nullptr);
+            options.timetable.empty() ? DrawTimetable()
+                                      : DrawTimetable::Parse(options.timetable, nullptr);
         std::string error;
         std::optional<DrawStore> store = DrawStore::Open(options.storePath, &error);
         if (!store) return Fail(error, 1);
@@ -119,10 +120,8 @@ int Run(const AppServerOptions& options) {
     } else if (options.interval > 0) {
         draws = std::make_unique<DrawSimulator>(zone, options.seed, options.interval,
                                                 clock->NowUnixSeconds());
-        config.scheduleText =
-            std::string(DrawSimulator::kTag) + "| |82| || || |" + std::to_string(options.interval);
-        config.scheduleNote = "演示模式：每 " + ChineseDuration(options.interval) +
-                              "开奖一次，每天 82 期。";
+        config.scheduleText = DrawTimetable().DemoScheduleText(options.interval);
+        config.scheduleNote = DrawTimetable().DemoDescription(options.interval);
     } else {
         draws = std::make_unique<DrawSimulator>(zone, options.seed);
     }

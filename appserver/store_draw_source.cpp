@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 
 namespace veltra {
 
@@ -120,7 +120,7 @@ std::string StoreDrawSource::TimeAt(int64_t now) const {
 
 DrawRow StoreDrawSource::Newest(int64_t now) const {
     const std::vector<DrawRow> rows = Recent(now, 1);
-    if (rows.empty()) return DrawRow{DrawSimulator::kTag, "", "", "", ""};
+    if (rows.empty()) return DrawRow{kLotteryDay.tag, "", "", "", ""};
     return rows.front();
 }
 

@@ -115,7 +115,7 @@ void BM_SelectDraw50FromMillionDrawStore(benchmark::State& state) {
         state.SkipWithError("no store of one million draws");
         return;
     }
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     SystemClock clock;
     const StoreDrawSource draws(std::move(*store), DrawTimetable(), zone, clock, nullptr);
     RunSelectDraw(state, draws);
@@ -123,7 +123,7 @@ void BM_SelectDraw50FromMillionDrawStore(benchmark::State& state) {
 BENCHMARK(BM_SelectDraw50FromMillionDrawStore);
 
 void BM_SelectDraw50FromSimulator(benchmark::State& state) {
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     const DrawSimulator draws(zone, 1);
     RunSelectDraw(state, draws);
 }

@@ -17,11 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "appserver/civil_time.h"
 #include "appserver/draw_import.h"
 #include "appserver/draw_store.h"
 #include "appserver/fixed_offset_zone.h"
 #include "appserver/store_draw_source.h"
+#include "base/civil_time.h"
+#include "base/draw_day.h"
 #include "base/sqlite_database.h"
 #include "tests/support/temp_dir.h"
 
@@ -84,7 +85,7 @@ int Run(int holdSeconds, int threads) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     SystemClock clock;
     const StoreDrawSource source(
         std::move(*reader), DrawTimetable(), zone, clock,

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "appserver/civil_time.h"
 #include "appserver/draw_store.h"
+#include "base/civil_time.h"
 #include "server/envelope_codec.h"
 #include "tests/appserver/http_get.h"
 #include "tests/appserver/wire_client.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "appserver/app_service.h"
 #include "appserver/draw_import.h"
 #include "appserver/fixed_offset_zone.h"
 #include "appserver/store_draw_source.h"
@@ -192,7 +193,7 @@ TEST(StoreDrawSource, ServesTheStoreAndSeesOtherWritersAtOnce) {
     std::optional<DrawStore> writer = DrawStore::Open(path, &error);
     std::optional<DrawStore> reader = DrawStore::Open(path, &error);
     ASSERT_TRUE(writer && reader) << error;
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     test::ManualClock clock;
     const StoreDrawSource source(std::move(*reader), DrawTimetable(), zone, clock, nullptr, 100);
     const int64_t now = 1796995500;  // 2026-12-11 21:25:00 in Beijing
@@ -259,7 +260,7 @@ TEST(StoreDrawSource, ServesNoDrawBeforeItsTime) {
     rows.push_back(invented);
     ASSERT_TRUE(writer->Add(rows, "test", 0).ok);
 
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     test::ManualClock clock;
     const StoreDrawSource source(std::move(*reader), DrawTimetable(), zone, clock, nullptr, 100);
     const int64_t now = 1796995500;  // 2026-12-11 21:25:00 in Beijing
@@ -303,7 +304,7 @@ struct SourceFixture {
 
     test::TempDir dir;
     std::string path = (dir.Path() / "draws.sqlite").string();
-    FixedOffsetZone zone{kLotteryUtcOffset};
+    FixedOffsetZone zone{kLotteryDay.zone.seconds};
     test::ManualClock clock;
     std::vector<std::string> reports;
     std::optional<StoreDrawSource> source;
@@ -378,7 +379,7 @@ TEST(DrawStore, AFailedReadIsNoAnswer) {
 }
 
 TEST(DrawTimetable, ComingPeriodAndItsTexts) {
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     const int64_t midnight = 1796918400;  // 2026-12-11 00:00:00 in Beijing
     struct Case {
         const char* timetable;
@@ -408,6 +409,14 @@ TEST(DrawTimetable, ComingPeriodAndItsTexts) {
               "每天 82 期，08:30 至 22:00 每 10 分钟开奖一次（北京时间）。");
     EXPECT_EQ(DrawTimetable::Parse("09:00,90,3", &error)->Description(),
               "每天 3 期，09:00 至 09:03 每 1 分钟 30 秒开奖一次（北京时间）。");
+    // The simulator's texts, as the server has always sent them.
+    EXPECT_EQ(AppServiceConfig{}.scheduleNote, "每天 82 期，08:30 至 22:00 每 10 分钟开奖一次。");
+    EXPECT_EQ(DrawTimetable().DemoScheduleText(20), "jlk3| |82| || || |20");
+    EXPECT_EQ(DrawTimetable().DemoDescription(20), "演示模式：每 20 秒开奖一次，每天 82 期。");
+    // The command-line text reads back into the same day.
+    for (const char* text : {"08:30,600,82", "00:00:30,20,999"}) {
+        EXPECT_EQ(DrawTimetable::Parse(text, &error)->Text(), text);
+    }
     for (const char* bad : {"", "08:30,600", "08:30,600,82,1", "24:00,600,82", "08:30,0,82",
                             "08:30,600,0", "08:30,600,1000", "23:00,600,10", "08:30,6x,82"}) {
         EXPECT_FALSE(DrawTimetable::Parse(bad, &error)) << bad;
