@@ -88,6 +88,9 @@ TEST_F(ProgramTest, NormalStartShowsDrawsPlanAndCountdown) {
     EXPECT_TRUE(windows.Messages().empty());
     EXPECT_EQ(windows.WindowCaption(kMainWindow), kProduct);
     EXPECT_EQ(Text(control::kTitle), kProduct);
+    // The local server's simulated day says so under the draw.
+    EXPECT_TRUE(windows.Visible(kMainWindow, control::kDrawSource));
+    EXPECT_EQ(Text(control::kDrawSource), "模拟开奖：不是真实开奖结果");
     EXPECT_EQ(application->State().periodCount, 3);
     EXPECT_TRUE(application->State().startupComplete);
 
