@@ -152,6 +152,7 @@ void Application::MainWindowStartup() {
                                      *recentDraws, *planBook, *planDisplay};
     StartupTasks tasks(*context, drawParts);
     const bool connected = tasks.RunUpdateCheck(kMainWindow, control::kPlanBox);
+    if (connected) view->ShowDrawSource(appInfo->source);
     const bool drawsReady = connected && tasks.RunDrawStartup();
     if (!drawsReady) {
         if (connected) state.startupFailure = StartupFailure::DrawsUnavailable;

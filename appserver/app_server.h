@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,15 @@ struct ListenOptions {
     int maxConnections = 0;
     // When set, GET /clock reads and POST /clock (a JSON body) moves the frozen clock.
     ClockControl* clockControl = nullptr;
+    // Listening sockets to serve instead of binding the ports (the service manager
+    // passes them); -1: the port is bound. The server owns a socket once given it.
+    int mainSocket = -1;
+    int fallbackSocket = -1;
+    // After this long with no connection open, onIdle is called once (on a server
+    // thread); measured on uptime (milliseconds, may wrap). 0: never.
+    std::chrono::milliseconds idleTimeout{0};
+    std::function<int32_t()> uptime;
+    std::function<void()> onIdle;
 };
 
 class AppServer {

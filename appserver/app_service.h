@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,17 @@
 #include "platform/clock.h"
 
 namespace veltra {
+
+// Where the served draws come from, as "init" states it to the program.
+struct DrawOrigin {
+    // "simulator" (the simulated lottery day), "demo" (the fast demo day), "history"
+    // (a draw-history file) or "store" (real draws from a draw store).
+    std::string kind;
+    std::string file;           // history: the file's name
+    std::string feed;           // store: the feed that fills it; empty: none
+    bool feedAnswering = true;  // store with a feed: its last poll got a reply
+    int64_t newestAge = -1;     // store: seconds since the newest stored draw; -1: none
+};
 
 struct AppServiceConfig {
     int applicationId = 2111;
@@ -35,6 +47,9 @@ struct AppServiceConfig {
     // The address "init" hands out ("http://host:port"); empty: where the request came
     // in. Set behind a load balancer, so every later call goes through it too.
     std::string publicUrl;
+    // Asked at every "init" for the member "source" of its reply; unset: the reply
+    // has no such member (as the servers the program was first made for).
+    std::function<DrawOrigin()> origin;
     // Seeds the texts of "getforecast".
     int64_t forecastSeed = 1;
     // The most rows one draw list holds; larger requests get this many.

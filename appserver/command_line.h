@@ -29,6 +29,10 @@ struct AppServerOptions {
     std::string updatePath;      // empty: the built-in update
     std::string updateKeyPath;   // PEM private key signing the update; empty: unsigned
     int threads = 0;             // 0: one per core
+    // Seconds without a connection before the server ends itself; 0: never.
+    int idleExit = 0;
+    // The settings file read instead of the default one; empty: the default.
+    std::string configPath;
     bool help = false;
     bool showVersion = false;
 };

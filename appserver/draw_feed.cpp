@@ -107,7 +107,9 @@ DrawFeed::PollResult DrawFeed::PollOnce() {
     std::string body;
     Failure failure{};
     std::string reason;
-    if (!Fetch(&body, &failure, &reason)) {
+    const bool fetched = Fetch(&body, &failure, &reason);
+    if (!breakOff) answering = fetched;
+    if (!fetched) {
         if (breakOff) return result;  // stopped: nothing to report
         Note(result, failure, reason);
     } else {
