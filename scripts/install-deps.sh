@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libpcre2-dev libssl-dev libcurl4-openssl-dev libboost-dev libcpp-httplib-dev
   libsqlite3-dev  # stored draws and the player's record
+  zlib1g-dev  # the HTTP clients' tests: compressed bodies that decode past the limit
   libgtest-dev libgmock-dev libbenchmark-dev
   # the tests: a decimal-comma locale made with localedef, the installed package's
   # desktop entry and metadata checked, the package unpacked

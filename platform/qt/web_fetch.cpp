@@ -10,13 +10,23 @@
 namespace veltra {
 namespace {
 
-constexpr long kConnectTimeoutMs = 5'000;
-constexpr long kTotalTimeoutMs = 20'000;
-constexpr curl_off_t kMaxBytes = 16 * 1024 * 1024;
+struct Body {
+    QByteArray bytes;
+    qsizetype limit = 0;
+    bool tooLarge = false;
+};
 
-size_t Collect(char* data, size_t size, size_t count, void* body) {
-    static_cast<QByteArray*>(body)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
+// Counts the bytes as curl hands them over, decoded: its own size limit knows only a
+// length the server announces, and a compressed body grows when decoded.
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<Body*>(user);
+    const size_t length = size * count;
+    if (length > static_cast<size_t>(body->limit - body->bytes.size())) {
+        body->tooLarge = true;
+        return 0;  // makes curl abort the transfer
+    }
+    body->bytes.append(data, static_cast<qsizetype>(length));
+    return length;
 }
 
 }  // namespace
@@ -24,7 +34,7 @@ size_t Collect(char* data, size_t size, size_t count, void* body) {
 struct WebFetch::Transfer {
     CURL* easy = nullptr;
     QByteArray address;
-    QByteArray body;
+    Body body;
     Done done;
 };
 
@@ -33,7 +43,7 @@ struct WebFetch::Watch {
     std::unique_ptr<QSocketNotifier> write;
 };
 
-WebFetch::WebFetch(QObject* parent) : QObject(parent) {
+WebFetch::WebFetch(Limits limits, QObject* parent) : QObject(parent), limits(limits) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi = curl_multi_init();
@@ -76,6 +86,7 @@ void WebFetch::Get(const QUrl& url, Done done) {
     auto transfer = std::make_unique<Transfer>();
     transfer->address = url.toEncoded();
     transfer->done = std::move(done);
+    transfer->body.limit = limits.maxBytes;
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, transfer->address.constData());
@@ -84,9 +95,9 @@ void WebFetch::Get(const QUrl& url, Done done) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, kMaxBytes);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // The machine's own addresses never go through a proxy from the environment.
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
@@ -154,8 +165,8 @@ void WebFetch::CollectFinished() {
         const char* effective = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         Transfer& t = *it->second;
-        finished.push_back({std::move(t.done), result == CURLE_OK && status / 100 == 2,
-                            std::move(t.body),
+        const bool ok = result == CURLE_OK && !t.body.tooLarge && status / 100 == 2;
+        finished.push_back({std::move(t.done), ok, ok ? std::move(t.body.bytes) : QByteArray(),
                             QUrl::fromEncoded(effective ? QByteArray(effective) : t.address)});
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
