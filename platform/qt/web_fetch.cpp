@@ -4,37 +4,18 @@
 #include <curl/curl.h>
 
 #include <QSocketNotifier>
-#include <mutex>
 #include <vector>
 
+#include "base/http_fetch.h"
+
 namespace veltra {
-namespace {
-
-struct Body {
-    QByteArray bytes;
-    qsizetype limit = 0;
-    bool tooLarge = false;
-};
-
-// Counts the bytes as curl hands them over, decoded: its own size limit knows only a
-// length the server announces, and a compressed body grows when decoded.
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<Body*>(user);
-    const size_t length = size * count;
-    if (length > static_cast<size_t>(body->limit - body->bytes.size())) {
-        body->tooLarge = true;
-        return 0;  // makes curl abort the transfer
-    }
-    body->bytes.append(data, static_cast<qsizetype>(length));
-    return length;
-}
-
-}  // namespace
 
 struct WebFetch::Transfer {
-    CURL* easy = nullptr;
+    explicit Transfer(size_t limit) : body(limit) {}
+    CurlHandle easy;
     QByteArray address;
-    Body body;
+    // Counted as it arrives, decoded, and ended at the limit.
+    HttpBody body;
     Done done;
 };
 
@@ -44,28 +25,22 @@ struct WebFetch::Watch {
 };
 
 WebFetch::WebFetch(Limits limits, QObject* parent) : QObject(parent), limits(limits) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &WebFetch::OnSocket);
-    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &WebFetch::OnTimer);
-    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    multi = MakeCurlMulti();
+    curl_multi_setopt(multi.get(), CURLMOPT_SOCKETFUNCTION, &WebFetch::OnSocket);
+    curl_multi_setopt(multi.get(), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi.get(), CURLMOPT_TIMERFUNCTION, &WebFetch::OnTimer);
+    curl_multi_setopt(multi.get(), CURLMOPT_TIMERDATA, this);
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, this, [this] { Drive(CURL_SOCKET_TIMEOUT, 0); });
 }
 
 WebFetch::~WebFetch() {
     CancelAll();
-    curl_multi_cleanup(multi);
 }
 
 void WebFetch::CancelAll() {
     // Removing a handle lets curl give up its sockets through OnSocket.
-    for (auto& [easy, transfer] : transfers) {
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-    }
+    for (auto& [easy, transfer] : transfers) curl_multi_remove_handle(multi.get(), easy);
     transfers.clear();
     while (!watches.empty()) Unwatch(watches.begin()->first);
     timer.stop();
@@ -83,12 +58,11 @@ void WebFetch::Unwatch(int socket) {
 }
 
 void WebFetch::Get(const QUrl& url, Done done) {
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<Transfer>(static_cast<size_t>(limits.maxBytes));
     transfer->address = url.toEncoded();
     transfer->done = std::move(done);
-    transfer->body.limit = limits.maxBytes;
-    CURL* easy = curl_easy_init();
-    transfer->easy = easy;
+    transfer->easy = MakeCurlHandle();
+    CURL* easy = transfer->easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, transfer->address.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -97,15 +71,13 @@ void WebFetch::Get(const QUrl& url, Done done) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // The machine's own addresses never go through a proxy from the environment.
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
+    transfer->body.Attach(easy);
     transfers.emplace(easy, std::move(transfer));
     // Adding sets the timer (through OnTimer); the transfer starts when it fires.
-    curl_multi_add_handle(multi, easy);
+    curl_multi_add_handle(multi.get(), easy);
 }
 
 int WebFetch::OnSocket(CURL*, int socket, int what, void* self, void*) {
@@ -141,7 +113,7 @@ int WebFetch::OnTimer(CURLM*, long milliseconds, void* self) {
 
 void WebFetch::Drive(int socket, int events) {
     int running = 0;
-    curl_multi_socket_action(multi, socket, events, &running);
+    curl_multi_socket_action(multi.get(), socket, events, &running);
     CollectFinished();
 }
 
@@ -154,22 +126,20 @@ void WebFetch::CollectFinished() {
     };
     std::vector<Finished> finished;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         const CURLcode result = message->data.result;
         const auto it = transfers.find(easy);
         if (it == transfers.end()) continue;
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         const char* effective = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         Transfer& t = *it->second;
-        const bool ok = result == CURLE_OK && !t.body.tooLarge && status / 100 == 2;
-        finished.push_back({std::move(t.done), ok, ok ? std::move(t.body.bytes) : QByteArray(),
+        const bool ok = t.body.Finish(easy, result).Ok();
+        finished.push_back({std::move(t.done), ok,
+                            ok ? QByteArray::fromStdString(t.body.Bytes()) : QByteArray(),
                             QUrl::fromEncoded(effective ? QByteArray(effective) : t.address)});
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        curl_multi_remove_handle(multi.get(), easy);
         transfers.erase(it);
     }
     // Called back only now: a callback may start or drop fetches.

@@ -11,8 +11,7 @@
 #include <map>
 #include <memory>
 
-using CURL = void;
-using CURLM = void;
+#include "base/http_fetch.h"
 
 namespace veltra {
 
@@ -50,7 +49,7 @@ class WebFetch : public QObject {
     void CollectFinished();
 
     Limits limits;
-    CURLM* multi = nullptr;
+    CurlMulti multi;
     QTimer timer;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
     std::map<int, std::unique_ptr<Watch>> watches;
