@@ -23,11 +23,10 @@ dpkg-deb -x "$deb" "$root"
 
 # Control-flow protection is not asked for: Debian 12's own C start files (crt1.o) carry
 # no such note, so no program linked there has it, whatever the project compiles with.
-hardening-check --nocfprotection "$root/usr/bin/veltra-jlk3" "$root/usr/bin/appserver"
-# plan-replay is built with the same flags, but makes no C library call that
-# _FORTIFY_SOURCE can guard (its copies are std::string's inlined __builtin_memcpy, whose
-# sizes are not known when compiled), so the check finds only unguarded names and says no.
-hardening-check --nocfprotection --nofortify "$root/usr/bin/plan-replay"
+# _FORTIFY_SOURCE=3 guards plan-replay's copies too (sizes known only at run time), so
+# all three are asked for the same.
+hardening-check --nocfprotection "$root/usr/bin/veltra-jlk3" "$root/usr/bin/appserver" \
+    "$root/usr/bin/plan-replay"
 # The module is a shared object: no PIE to ask for.
 for module in "$root"/usr/lib/*/veltra-jlk3/veltra_face_qt.so; do
     [ -e "$module" ] || continue
