@@ -12,6 +12,7 @@ packages=(
   # for systemd-socket-activate and systemd-analyze in the tests (installing it starts
   # nothing where systemd is not the running init)
   libsystemd-dev systemd
+  zlib1g-dev  # the HTTP clients' tests: compressed bodies that decode past the limit
   libgtest-dev libgmock-dev libbenchmark-dev
   # the tests: a decimal-comma locale made with localedef, the installed package's
   # desktop entry and metadata checked, the package unpacked

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test: once in a Release
-# build with the desktop window (Qt) and the distribution's hardening flags, once with
+# Installs the dependencies, builds everything and runs every test: once in a plain
+# Release build with the desktop window (Qt), hardened by the project's own flags, once with
 # the sanitizers and without the desktop window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,17 +57,14 @@ scripts/install-deps.sh
 scripts/check-layers.sh
 jobs=${JOBS:-$(nproc)}
 
-# build/ is built as a distribution builds its packages: Release, with the flags Debian
-# builds every package with (dpkg-buildflags, all hardening on: stack protector,
-# _FORTIFY_SOURCE, full RELRO, immediate binding). The tests run there; the package made
-# from it is checked with hardening-check and lintian.
-flag() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-# Named on the command line (not through the environment), so that they hold in a
-# build/ configured before as well.
+# build/ is built as a user or a packager builds it from the README: Release, no flags of
+# its own (the hardening comes from the project's CMake: stack protector, _FORTIFY_SOURCE,
+# full RELRO, immediate binding), only warnings as errors. The tests run there; the
+# package made from it is checked with hardening-check and lintian. The empty flags on
+# the command line clear any a build/ configured before was given.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DWITH_GUI=ON -DWITH_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flag LDFLAGS)" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$(flag LDFLAGS)" >/dev/null
+  -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS= \
+  -DCMAKE_MODULE_LINKER_FLAGS= >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 # The installation and the Debian package made from this build, as distributions check them.

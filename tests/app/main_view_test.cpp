@@ -51,13 +51,13 @@ TEST_F(MainViewTest, TheDrawsSourceIsShownInWordsAndColour) {
     };
     const Case cases[] = {
         {{}, false, "", 0},  // a server that does not say
-        {{"simulator"}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
-        {{"demo"}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
-        {{"history", "draws.txt"},
+        {{.kind = "simulator"}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
+        {{.kind = "demo"}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
+        {{.kind = "history", .file = "draws.txt"},
          true,
          "历史记录回放：不是实时开奖结果（draws.txt）",
          kNotLiveColour},
-        {{"store"}, true, "真实开奖：本地开奖记录", kRealColour},
+        {{.kind = "store"}, true, "真实开奖：本地开奖记录", kRealColour},
         {{"store", "", "http://feed/x", true, 30},
          true,
          "真实开奖：跟随 http://feed/x",
@@ -70,7 +70,7 @@ TEST_F(MainViewTest, TheDrawsSourceIsShownInWordsAndColour) {
          true,
          "真实开奖：跟随 http://feed/x；开奖源未应答，尚无开奖记录",
          kRealColour},
-        {{"tomorrow's"}, true, "开奖来源不明：不能确认是真实开奖结果", kNotLiveColour},
+        {{.kind = "tomorrow's"}, true, "开奖来源不明：不能确认是真实开奖结果", kNotLiveColour},
     };
     for (const Case& c : cases) {
         view.ShowDrawSource(c.source);

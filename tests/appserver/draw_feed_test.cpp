@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/hostile_http_server.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"
 
@@ -206,11 +207,38 @@ TEST(DrawFeed, ReportsAnAddressNothingAnswersAt) {
     test::ManualClock clock;
     std::vector<std::string> reports;
     DrawFeed feed("http://127.0.0.1:" + std::to_string(port) + "/", std::move(*store),
-                  DrawTimetable(), clock, [&](const std::string& line) { reports.push_back(line); });
-    EXPECT_EQ(feed.PollOnce().failures, std::set<DrawFeed::Failure>{DrawFeed::Failure::kUnreachable});
+                  DrawTimetable(), clock,
+                  [&](const std::string& line) { reports.push_back(line); });
+    EXPECT_EQ(feed.PollOnce().failures,
+              std::set<DrawFeed::Failure>{DrawFeed::Failure::kUnreachable});
     feed.PollOnce();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("onnect"), std::string::npos) << reports[0];
+}
+
+// An endless reply and a small compressed one that decodes past the limit end the poll
+// as too large, with the limit named.
+TEST(DrawFeed, EndsAReplyAtItsLimitAfterDecoding) {
+    test::HostileHttpServer server;
+    test::TempDir dir;
+    std::string error;
+    test::ManualClock clock;
+    HttpTransport::Limits limits;
+    limits.maxReplyBytes = 1024 * 1024;
+    for (const char* path : {"/endless", "/gzip"}) {
+        SCOPED_TRACE(path);
+        std::vector<std::string> reports;
+        std::optional<DrawStore> writer =
+            DrawStore::Open((dir.Path() / "draws.sqlite").string(), &error);
+        ASSERT_TRUE(writer) << error;
+        DrawFeed feed(
+            server.Url(path), std::move(*writer), DrawTimetable(), clock,
+            [&](const std::string& line) { reports.push_back(line); }, limits);
+        const DrawFeed::PollResult result = feed.PollOnce();
+        EXPECT_EQ(result.failures, std::set{DrawFeed::Failure::kTooLarge});
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("larger than 1048576 bytes"), std::string::npos) << reports[0];
+    }
 }
 
 }  // namespace
