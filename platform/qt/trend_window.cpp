@@ -150,7 +150,11 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* fairnessLayout = new QVBoxLayout(fairnessPage);
     verdict = MakeLabel(fairnessPage, trend_control::kVerdictLabel, true);
     QFont large = verdict->font();
-    large.setPointSizeF(large.pointSizeF() * 1.4);
+    if (large.pointSizeF() > 0) {
+        large.setPointSizeF(large.pointSizeF() * 1.4);
+    } else {
+        large.setPixelSize(large.pixelSize() * 7 / 5);
+    }
     large.setBold(true);
     verdict->setFont(large);
     fairnessLayout->addWidget(verdict);
@@ -172,6 +176,12 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         gridModel->SetShowOmissions(on);
         grid->viewport()->update();
     });
+}
+
+TrendWindow::~TrendWindow() {
+    // The models point into the view, which goes before the child widgets and models.
+    gridModel->SetSpan(nullptr, nullptr);
+    footerModel->SetSpan(nullptr, nullptr);
 }
 
 int TrendWindow::SpanShown() const {

@@ -23,6 +23,7 @@ class TrendWindow : public QWidget {
     Q_OBJECT
   public:
     explicit TrendWindow(QWidget* parent = nullptr);
+    ~TrendWindow() override;
 
     // Shows view; the span and the omission switch the player chose stay as they are.
     void SetView(TrendView view);
