@@ -86,6 +86,10 @@ TrendColumn MakeColumn(const ColumnItem& c) {
     for (const char* prefix : {"和值", "跨度", "号码"}) {
         if (name.starts_with(prefix)) name = name.substr(std::string(prefix).size());
     }
+    // The forms by their short names, as narrow as the other columns: 三同 二同 三不同 三连.
+    if (c.group == TrendGroup::kForm && name.ends_with("号")) {
+        name = name.substr(0, name.size() - std::string("号").size());
+    }
     column.name = name;
     column.hitText = c.group == TrendGroup::kFace ? std::string() : name;
     if (c.group == TrendGroup::kFace) column.face = c.item - FaceItem(1) + 1;
@@ -94,6 +98,21 @@ TrendColumn MakeColumn(const ColumnItem& c) {
                      "种（" + ChanceText(DiceItemChance(c.item)) +
                      "）\n没开出的格：到这一期为止连续没开出的期数（遗漏）";
     return column;
+}
+
+// A chance as a percentage without its sign, as short as a grid cell needs: whole
+// percents from 10 up, one decimal from 1, two significant digits below.
+std::string PercentCell(double chance) {
+    const double percent = chance * 100;
+    if (percent >= 9.95) return FixedText(percent, 0);
+    if (percent >= 0.995) return FixedText(percent, 1);
+    if (percent < 0.0001) return "<0.0001";
+    return SignificantText(percent, 2);
+}
+
+// A mean: one decimal below 100, whole above.
+std::string MeanCell(double value) {
+    return FixedText(value, value >= 99.95 ? 0 : 1);
 }
 
 struct FooterFigure {
@@ -106,24 +125,25 @@ const FooterFigure kFooterFigures[] = {
     {"出现次数", "出现次数：这段期里开出该项的期数",
      [](const ItemStats& s) { return std::to_string(s.count); }},
     {"平均遗漏", "平均遗漏 = (期数 − 出现次数) ÷ (出现次数 + 1)：没开出的各段的平均长度",
-     [](const ItemStats& s) { return FixedText(s.mean, 1); }},
+     [](const ItemStats& s) { return MeanCell(s.mean); }},
     {"最大遗漏", "最大遗漏：最长一段连续没开出的期数（第一次之前和最后一次之后的一段也算）",
      [](const ItemStats& s) { return std::to_string(s.max); }},
-    {"最大遗漏机会",
-     "最大遗漏机会：公平骰子在同样多的期里出现至少这么长一段遗漏的机会（逐期递推的精确值）",
-     [](const ItemStats& s) { return ChanceText(s.chanceMax); }},
+    {"最大遗漏机会%",
+     "最大遗漏机会%"
+     "：公平骰子在同样多的期里出现至少这么长一段遗漏的机会，百分数（逐期递推的精确值）",
+     [](const ItemStats& s) { return PercentCell(s.chanceMax); }},
     {"最大连出", "最大连出：最长一段连续开出的期数",
      [](const ItemStats& s) { return std::to_string(s.maxRun); }},
     {"理论次数", "理论次数 = 期数 × 概率：公平骰子平均开出的次数",
-     [](const ItemStats& s) { return FixedText(s.expectedCount, 1); }},
+     [](const ItemStats& s) { return MeanCell(s.expectedCount); }},
     {"理论遗漏", "理论遗漏 = (1 − 概率) ÷ 概率：公平骰子的平均遗漏",
-     [](const ItemStats& s) { return FixedText(s.expectedGap, 1); }},
+     [](const ItemStats& s) { return MeanCell(s.expectedGap); }},
     {"当前遗漏", "当前遗漏：最近一次开出之后的期数（没开出过则为期数）",
      [](const ItemStats& s) { return std::to_string(s.current); }},
-    {"当前遗漏机会",
-     "当前遗漏机会 = (1 − 概率)^当前遗漏：公平骰子连续这么多期不开出它的机会；"
+    {"当前遗漏机会%",
+     "当前遗漏机会% = (1 − 概率)^当前遗漏 × 100：公平骰子连续这么多期不开出它的机会；"
      "遗漏再久，下一期开出它的机会也不变",
-     [](const ItemStats& s) { return ChanceText(s.chanceCurrent); }},
+     [](const ItemStats& s) { return PercentCell(s.chanceCurrent); }},
 };
 
 TrendTable HotColdTable(std::span<const DiceDraw> draws) {

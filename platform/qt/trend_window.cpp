@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -95,7 +96,7 @@ void FillTable(QStandardItemModel* model, const TrendTable& table) {
 TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QString::fromUtf8(kTrendWindow));
     setWindowTitle(QStringLiteral("走势与遗漏"));
-    resize(1180, 760);
+    resize(1260, 760);
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();
@@ -218,7 +219,9 @@ void TrendWindow::ShowSpan() {
     // Each statistics row's name over the period and numbers columns.
     for (int row = 0; row < footerModel->rowCount(); ++row) footer->setSpan(row, 0, 1, 2);
     FitColumns();
+    // The newest draw in sight, also once the window has its size.
     grid->scrollToBottom();
+    QTimer::singleShot(0, grid, [table = grid] { table->scrollToBottom(); });
     summary->setText(Q(span.summary));
     FillTable(hotColdModel, span.hotCold);
     hotColdTable->resizeColumnsToContents();
@@ -236,7 +239,7 @@ void TrendWindow::FitColumns() {
     QFont boldFont = grid->font();
     boldFont.setBold(true);
     const QFontMetrics bold(boldFont);
-    const int pad = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int pad = metrics.horizontalAdvance(QLatin1Char('0')) / 2 + 2;
     const int rowHeight = metrics.height() + 6;
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     footer->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -250,6 +253,13 @@ void TrendWindow::FitColumns() {
         std::max(metrics.horizontalAdvance(QStringLiteral("20261211082")),
                  rows > 0 ? metrics.horizontalAdvance(gridModel->CellText(rows - 1, 0)) : 0);
     widths[1] = metrics.horizontalAdvance(QStringLiteral("6 6 6"));
+    for (int column = 0; column < TrendGridModel::kLeadColumns; ++column) {
+        const QString header = gridModel->headerData(column, Qt::Horizontal, Qt::DisplayRole)
+                                   .toString()
+                                   .section(QLatin1Char('\n'), -1);
+        widths[static_cast<size_t>(column)] =
+            std::max(widths[static_cast<size_t>(column)], metrics.horizontalAdvance(header));
+    }
     for (int column = TrendGridModel::kLeadColumns; column < gridModel->columnCount(); ++column) {
         const TrendColumn* c = gridModel->ColumnAt(column);
         int width = std::max({metrics.horizontalAdvance(Q(c->name)),

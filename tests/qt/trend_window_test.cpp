@@ -122,16 +122,16 @@ TEST_F(TrendWindowTest, TheGridShowsEachDrawsItemsAndTheRunningOmissions) {
         bool hit;
     };
     const Expected cells[] = {
-        {0, 0, "20261204082", false},   {0, 1, "1 1 1", false},       {0, Sum(3), "3", true},
+        {0, 0, "20261204082", false},  {0, 1, "1 1 1", false},     {0, Sum(3), "3", true},
         {0, Sum(4), "1", false},  // counted from the first row
-        {0, kTriple, "三同号", true},   {0, Spread(0), "0", true},    {0, Face(1), "3", true},
+        {0, kTriple, "三同", true},    {0, Spread(0), "0", true},  {0, Face(1), "3", true},
         {0, Face(2), "1", false},  // three dice show 1
-        {1, Sum(3), "1", false},        {1, Sum(4), "2", false},      {1, Sum(6), "6", true},
-        {1, kStraight, "三连号", true}, {1, kTriple, "1", false},     {1, Face(1), "1", true},
-        {6, kTriple, "6", false},       {7, kTriple, "三同号", true}, {7, Face(2), "3", true},
-        {9, Sum(18), "18", true},       {9, kBig, "大", true},        {10, kOdd, "单", true},
-        {11, 0, "20261211010", false},  {11, Sum(3), "11", false},    {11, Sum(18), "2", false},
-        {11, kTriple, "2", false},      {11, Face(6), "2", false},    {11, Spread(3), "3", true},
+        {1, Sum(3), "1", false},       {1, Sum(4), "2", false},    {1, Sum(6), "6", true},
+        {1, kStraight, "三连", true},  {1, kTriple, "1", false},   {1, Face(1), "1", true},
+        {6, kTriple, "6", false},      {7, kTriple, "三同", true}, {7, Face(2), "3", true},
+        {9, Sum(18), "18", true},      {9, kBig, "大", true},      {10, kOdd, "单", true},
+        {11, 0, "20261211010", false}, {11, Sum(3), "11", false},  {11, Sum(18), "2", false},
+        {11, kTriple, "2", false},     {11, Face(6), "2", false},  {11, Spread(3), "3", true},
         {11, kPair, "1", false},
     };
     for (const Expected& c : cells) {
@@ -168,8 +168,9 @@ TEST_F(TrendWindowTest, TheStatisticsRowsGiveEachFigureBesideFairDiceWithItsForm
     EXPECT_EQ(Figure("平均遗漏", Sum(3)), "5.5");  // (12 − 1) / (1 + 1)
     EXPECT_EQ(Figure("最大连出", Sum(3)), "1");
     EXPECT_EQ(Figure("理论次数", Sum(3)), "0.1");  // 12 / 216
-    EXPECT_EQ(Figure("理论遗漏", Sum(3)), "215.0");
-    EXPECT_EQ(Figure("当前遗漏机会", Sum(3)), "95.0%");  // (215/216)^11
+    EXPECT_EQ(Figure("理论遗漏", Sum(3)), "215");
+    EXPECT_EQ(Figure("当前遗漏机会%", Sum(3)), "95");  // (215/216)^11
+    EXPECT_EQ(Figure("最大遗漏机会%", Sum(3)), "95");  // the same run, the longest
     // 三同号 at rows 0, 7 and 9: runs without it of 6, 1 and 2.
     EXPECT_EQ(Figure("出现次数", kTriple), "3");
     EXPECT_EQ(Figure("最大遗漏", kTriple), "6");
