@@ -25,8 +25,9 @@ class MainViewTest : public ::testing::Test {
 TEST_F(MainViewTest, WindowHoldsEveryControlAtItsDesignPlace) {
     EXPECT_EQ(windows.WindowGeometry(kMainWindow), (Rect{50, 50, 1000, 667}));
     EXPECT_FALSE(windows.WindowVisible(kMainWindow));
-    // The record button and the hidden line of the honest record included.
-    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 34u);
+    // The record and trend buttons and the hidden line of the honest record included.
+    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 35u);
+    EXPECT_EQ(windows.Geometry(kMainWindow, control::kTrendButton), (Rect{888, 0, 28, 33}));
     EXPECT_EQ(windows.Geometry(kMainWindow, control::kRecordButton), (Rect{916, 0, 28, 33}));
     EXPECT_EQ(windows.Control(kMainWindow, control::kRecordButton)->design.toolTip, "记录与走势");
     EXPECT_FALSE(windows.Visible(kMainWindow, control::kRecordLine));
