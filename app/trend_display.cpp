@@ -271,7 +271,7 @@ TrendView BuildTrendView(std::span<const DiceDraw> history, const TrendDays& day
                        "。冷热只描述这些期，下一期每个号码的机会照旧。";
     view.fairnessNote =
         "p值：公平骰子偏离至少这么多的机会。检验做得越多，偶然出现一个小p值越常见，"
-        "所以结论按Holm法把四项检验合在一起，在1%水平下判断。";
+        "所以结论按Holm法把适用的几项检验合在一起，在1%水平下判断；期数不足的检验不计。";
     view.notice = std::string(kStatsNotice);
     return view;
 }

@@ -161,9 +161,11 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     fairnessLayout->addWidget(verdict);
     fairnessModel = new QStandardItemModel(this);
     fairnessTable = MakeTextTable(fairnessPage, fairnessModel, trend_control::kFairnessTable);
-    fairnessLayout->addWidget(fairnessTable, 1);
+    fairnessTable->setMaximumHeight(fairnessTable->fontMetrics().height() * 14);
+    fairnessLayout->addWidget(fairnessTable);
     fairnessNote = MakeLabel(fairnessPage, trend_control::kFairnessNote, true);
     fairnessLayout->addWidget(fairnessNote);
+    fairnessLayout->addStretch(1);
     tabs->addTab(fairnessPage, QStringLiteral("公平性检验"));
     layout->addWidget(tabs, 1);
 
