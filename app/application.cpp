@@ -185,6 +185,10 @@ void Application::OpenRecord() {
     windows.ShowRecordWindow(liveRecord->View(state.notifyDraws));
 }
 
+void Application::OpenTrend() {
+    windows.ShowTrendWindow(liveRecord->Trend());
+}
+
 void Application::OnRecordNotifyChanged(bool on) {
     state.notifyDraws = on || environment.notifyAlways;
     if (settings) settings->WriteSetting(kNotifyKey, on ? "1" : "0");
@@ -233,6 +237,7 @@ void Application::OnClick(std::string_view window, std::string_view name) {
     if (name == control::kCloseButton) handlers->Close();
     if (name == control::kMinimiseButton) handlers->Minimise();
     if (name == control::kRecordButton) OpenRecord();
+    if (name == control::kTrendButton) OpenTrend();
 }
 
 void Application::OnSliderMoved(std::string_view window, std::string_view name) {

@@ -63,6 +63,7 @@ class Application final : public WindowEvents {
     void MainWindowStartup();
     void BetRangeLayout();
     void OpenRecord();
+    void OpenTrend();
     void ShowRecordProblem(const std::string& reason);
 
     WindowSystem& windows;

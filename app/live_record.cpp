@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/trend_display.h"
 #include "plan/plan_book.h"
 #include "record/chance_rate.h"
 #include "record/honest_record.h"
@@ -162,19 +163,19 @@ RecordView LiveRecord::View(bool notify) {
                                   PercentText(all.hits, all.decided),
                                   PercentText(all.chanceSum, all.decided)});
     }
-    std::vector<StoredDraw> draws = store.NewestDraws(kTrendDraws);
-    for (auto d = draws.rbegin(); d != draws.rend(); ++d) {
-        DrawNumbers numbers;
-        if (!PlanBook::SplitDraw(d->numbers, numbers)) continue;
-        TrendPoint point;
-        point.period = d->period;
-        for (const std::string& n : numbers) point.sum += std::atoi(n.c_str());
-        point.big = point.sum >= 11;
-        point.odd = point.sum % 2 == 1;
-        view.trend.push_back(std::move(point));
-    }
+    // The sum line reads the draws as the trend window does.
+    view.trend = SumTrendOf(DiceDrawsOf(store.NewestDraws(kTrendDraws)));
     view.status = "开奖 " + std::to_string(store.DrawCount()) + " 期，实盘预测 " +
                   std::to_string(view.forecasts.size()) + " 条";
+    return view;
+}
+
+TrendView LiveRecord::Trend() {
+    const std::vector<DiceDraw> draws =
+        DiceDrawsOf(store.IsOpen() ? store.NewestDraws(-1) : std::vector<StoredDraw>{});
+    TrendView view = BuildTrendView(draws, TrendDaysAt(clock.NowUnixSeconds(), zone));
+    view.status = store.IsOpen() ? "实盘记录里的开奖，共 " + std::to_string(draws.size()) + " 期"
+                  : problem.empty() ? "没有记录" : "实盘记录无法打开：" + problem;
     return view;
 }
 

@@ -18,6 +18,7 @@
 #include "plan/plan_record.h"
 #include "platform/clock.h"
 #include "platform/record_view.h"
+#include "platform/trend_view.h"
 #include "record/record_store.h"
 
 namespace veltra {
@@ -56,6 +57,8 @@ class LiveRecord {
     std::string RecordLine(const std::string& kind, const std::string& name, int periodCount);
     // Everything the record window shows.
     RecordView View(bool notify);
+    // Everything the trend window shows, from every stored draw.
+    TrendView Trend();
     // The CSV export of every draw and forecast.
     std::string Csv();
     // "吉林快3记录-YYYYMMDD-HHMMSS.csv" at the lottery's time now.

@@ -22,6 +22,9 @@ WindowDesign MainWindowDesign() {
     c.push_back(MakeControl(control::kRecordButton, K::PictureButton, {916, 0, 28, 33}));
     c.back().picture = artwork::kRecord;
     c.back().toolTip = "记录与走势";
+    c.push_back(MakeControl(control::kTrendButton, K::PictureButton, {888, 0, 28, 33}));
+    c.back().picture = artwork::kTrend;
+    c.back().toolTip = "走势与遗漏";
     c.push_back(MakeControl("透明标签1", K::TransparentLabel, {7, 37, 83, 32}, "实时开奖"));
     c.back().look = ControlLook::Heading;
     c.push_back(MakeControl(control::kCurrentPeriod, K::TransparentLabel, {14, 108, 154, 16},

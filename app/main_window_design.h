@@ -15,6 +15,8 @@ inline constexpr const char* kMinimiseButton = "图形按钮2";
 inline constexpr const char* kCloseButton = "图形按钮1";
 // Opens the record window; left of the minimise button.
 inline constexpr const char* kRecordButton = "图形按钮3";
+// Opens the trend window (走势与遗漏); left of the record button.
+inline constexpr const char* kTrendButton = "图形按钮4";
 // The honest record in one line; hidden in the window (the record window shows it),
 // printed by the terminal view after the plan.
 inline constexpr const char* kRecordLine = "标签_实盘记录";
@@ -48,6 +50,7 @@ inline constexpr const char* kBetBackground = "background-bet";  // 1000 x 782
 inline constexpr const char* kMinimise = "button-minimise";      // 28 x 33
 inline constexpr const char* kClose = "button-close";            // 28 x 33
 inline constexpr const char* kRecord = "button-record";          // 28 x 33
+inline constexpr const char* kTrend = "button-trend";            // 28 x 33
 inline constexpr const char* kLoading = "loading";               // 377 x 126
 }  // namespace artwork
 

@@ -87,6 +87,7 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
     if (liveRecord && windows.RecordWindowOpen()) {
         windows.ShowRecordWindow(liveRecord->View(state.notifyDraws));
     }
+    if (liveRecord && windows.TrendWindowOpen()) windows.UpdateTrendWindow(liveRecord->Trend());
 }
 
 std::string PlanDisplay::PlanKindOf(const PlanRecord& plan) const {

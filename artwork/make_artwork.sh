@@ -2,7 +2,7 @@
 # Draws the program's pictures with ImageMagick into this folder: the main window's
 # two backgrounds (1000x700 and the taller 1000x782 of the bet-count layout, as JPEG,
 # which the program decodes several times faster than PNG at that size), the
-# minimise, close and record picture buttons (28x33), the loading picture (377x126) and the
+# minimise, close, record and trend picture buttons (28x33), the loading picture (377x126) and the
 # window icon (64x64), and the desktop icons in hicolor/ (16 to 256 pixels).
 # The pictures are committed; run this again after changing the drawing.
 set -euo pipefail
@@ -78,6 +78,10 @@ button button-minimise.png -draw 'line 9,20 19,20'
 button button-close.png -draw 'line 9,11 19,21' -draw 'line 19,11 9,21'
 # The record button: a small trend line over an axis.
 button button-record.png -draw 'line 7,23 21,23' -draw 'polyline 7,19 11,14 15,17 21,9'
+# The trend button: a small grid of cells with one of them filled.
+button button-trend.png -strokewidth 1.5 -draw 'rectangle 7,9 21,23' -draw 'line 7,14 21,14' \
+    -draw 'line 7,18.5 21,18.5' -draw 'line 11.5,9 11.5,23' -draw 'line 16.5,9 16.5,23' \
+    -fill white -draw 'rectangle 11.5,14 16.5,18.5'
 
 # The window icon: a die showing four on the crimson band.
 convert -size 64x64 xc:none -fill "$band_bottom" -draw 'roundrectangle 0,0 63,63 12,12' \

@@ -10,6 +10,7 @@
 
 #include "platform/window_design.h"
 #include "platform/record_view.h"
+#include "platform/trend_view.h"
 #include "platform/window_events.h"
 
 namespace veltra {
@@ -104,6 +105,12 @@ class WindowSystem {
     // Opens the record window with view, or shows view in it when it is open.
     virtual void ShowRecordWindow(const RecordView& /*view*/) {}
     virtual bool RecordWindowOpen() const { return false; }
+    // Opens the trend window with view (or shows view in it when it is open) and
+    // brings it to the front.
+    virtual void ShowTrendWindow(const TrendView& /*view*/) {}
+    // Shows view in the trend window when it is open, leaving it where it is.
+    virtual void UpdateTrendWindow(const TrendView& /*view*/) {}
+    virtual bool TrendWindowOpen() const { return false; }
     // A desktop notification; nothing when the desktop has no notification service.
     virtual void ShowNotification(std::string_view /*title*/, std::string_view /*body*/) {}
 

@@ -34,29 +34,28 @@ std::string PadRight(std::string_view text, int columns) {
     return std::string(text) + std::string(pad > 0 ? static_cast<size_t>(pad) : 0, ' ');
 }
 
-std::string Fixed(double value, int decimals) {
+}  // namespace
+
+std::string FixedText(double value, int decimals) {
     char text[64];
     const auto result =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     return std::string(text, result.ptr);
 }
 
-std::string Significant(double value, int digits) {
+std::string SignificantText(double value, int digits) {
     char text[64];
     const auto result =
         std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
     return std::string(text, result.ptr);
 }
 
-// A chance as a percentage, with more decimals the smaller it is.
-std::string Percent(double chance) {
+std::string ChanceText(double chance) {
     const double percent = chance * 100;
-    if (percent >= 1 || percent == 0) return Fixed(percent, 1) + "%";
-    if (percent >= 0.001) return Fixed(percent, 3) + "%";
-    return Significant(percent, 2) + "%";
+    if (percent >= 1 || percent == 0) return FixedText(percent, 1) + "%";
+    if (percent >= 0.001) return FixedText(percent, 3) + "%";
+    return SignificantText(percent, 2) + "%";
 }
-
-}  // namespace
 
 std::string ItemTableText(const ItemStatsTable& table, std::span<const int> items) {
     constexpr std::string_view kHeaders[] = {"概率",     "次数",     "理论次数", "当前遗漏",
@@ -70,13 +69,13 @@ std::string ItemTableText(const ItemStatsTable& table, std::span<const int> item
         const std::string cells[] = {
             std::to_string(DiceItemOutcomes(item)) + "/216",
             std::to_string(s.count),
-            Fixed(s.expectedCount, 2),
+            FixedText(s.expectedCount, 2),
             std::to_string(s.current),
-            Percent(s.chanceCurrent),
+            ChanceText(s.chanceCurrent),
             std::to_string(s.max),
-            Percent(s.chanceMax),
-            Fixed(s.mean, 2),
-            Fixed(s.expectedGap, 2),
+            ChanceText(s.chanceMax),
+            FixedText(s.mean, 2),
+            FixedText(s.expectedGap, 2),
             std::to_string(s.maxRun),
         };
         text += PadRight(DiceItemName(item), kNameColumns);
@@ -113,11 +112,11 @@ std::string FairnessText(const FairnessCheck& check) {
             continue;
         }
         if (test.kind == FairnessTestKind::kRuns) {
-            text += "游程" + std::to_string(test.runs) + "，z=" + Fixed(test.z, 2);
+            text += "游程" + std::to_string(test.runs) + "，z=" + FixedText(test.z, 2);
         } else {
-            text += "χ²=" + Fixed(test.chi2, 2) + "，" + std::to_string(test.df) + "自由度";
+            text += "χ²=" + FixedText(test.chi2, 2) + "，" + std::to_string(test.df) + "自由度";
         }
-        text += "，p=" + Significant(test.p, 3) + (test.deviates ? "（偏离）" : "") + "\n";
+        text += "，p=" + SignificantText(test.p, 3) + (test.deviates ? "（偏离）" : "") + "\n";
     }
     text += "结论：" + FairnessVerdictText(check) + "\n";
     return text;

@@ -14,6 +14,12 @@ namespace veltra {
 inline constexpr std::string_view kStatsNotice =
     "这些数字只描述已开的奖与公平骰子的比较，不预示任何一期的结果。";
 
+// Numbers as these tables write them, whatever the locale: fixed decimals, a number of
+// significant digits, and a chance as a percentage with more decimals the smaller it is.
+std::string FixedText(double value, int decimals);
+std::string SignificantText(double value, int digits);
+std::string ChanceText(double chance);
+
 // A header line, one row per item in items (indices in table order), lines "\n"-ended.
 std::string ItemTableText(const ItemStatsTable& table, std::span<const int> items);
 // One line per column of the item table saying what it means.

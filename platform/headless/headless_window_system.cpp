@@ -365,6 +365,18 @@ void HeadlessWindowSystem::ShowRecordWindow(const RecordView& view) {
     recordWindowOpen = true;
 }
 
+void HeadlessWindowSystem::ShowTrendWindow(const TrendView& view) {
+    trendView = view;
+    trendWindowOpen = true;
+    ++trendShows;
+}
+
+void HeadlessWindowSystem::UpdateTrendWindow(const TrendView& view) {
+    if (!trendWindowOpen) return;
+    trendView = view;
+    ++trendShows;
+}
+
 void HeadlessWindowSystem::ShowNotification(std::string_view title, std::string_view body) {
     notifications.push_back({std::string(title), std::string(body)});
     if (notificationListener) notificationListener(notifications.back());

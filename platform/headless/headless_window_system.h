@@ -109,6 +109,9 @@ class HeadlessWindowSystem : public WindowSystem {
                         int x, int y) override;
     void ShowRecordWindow(const RecordView& view) override;
     bool RecordWindowOpen() const override { return recordWindowOpen; }
+    void ShowTrendWindow(const TrendView& view) override;
+    void UpdateTrendWindow(const TrendView& view) override;
+    bool TrendWindowOpen() const override { return trendWindowOpen; }
     void ShowNotification(std::string_view title, std::string_view body) override;
     // Runs timers in real time (sleeping between them) until QuitMessageLoop.
     int RunMessageLoop() override;
@@ -130,6 +133,7 @@ class HeadlessWindowSystem : public WindowSystem {
     // The user's 新开奖通知 switch in the record window.
     void SetRecordNotify(bool on);
     void CloseRecordWindow() { recordWindowOpen = false; }
+    void CloseTrendWindow() { trendWindowOpen = false; }
     // Advances the virtual time, firing every timer that falls due, in time order.
     void AdvanceTime(int milliseconds);
     int64_t VirtualTime() const { return virtualNow; }
@@ -163,6 +167,9 @@ class HeadlessWindowSystem : public WindowSystem {
     }
     // What the record window shows; meaningful once it was opened.
     const RecordView& ShownRecord() const { return recordView; }
+    // What the trend window shows, and how many times it was shown.
+    const TrendView& ShownTrend() const { return trendView; }
+    int TrendShows() const { return trendShows; }
     int PendingEventRuns() const { return pendingRuns; }
     bool QuitRequested() const { return quitRequested; }
     int ExitCode() const { return exitCode; }
@@ -186,6 +193,9 @@ class HeadlessWindowSystem : public WindowSystem {
     std::vector<Notification> notifications;
     RecordView recordView;
     bool recordWindowOpen = false;
+    TrendView trendView;
+    bool trendWindowOpen = false;
+    int trendShows = 0;
     std::string clipboard;
     int pendingRuns = 0;
     int64_t virtualNow = 0;

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "app/main_window_design.h"
+#include "app/trend_display.h"
 #include "base/printable_text.h"
 #include "base/text_split.h"
 #include "platform/headless/display_width.h"
@@ -217,8 +218,33 @@ void TerminalView::HandleKey(char key) {
         file << record.bytes;
         file.close();
         Say(file ? "已导出：" + record.fileName : "导出失败：" + path.string());
+    } else if (key == 't' || key == 'T') {
+        ShowTrend();
     } else if (key == 'q' || key == 'Q') {
         windows.QuitMessageLoop(0);
+    }
+}
+
+void TerminalView::ShowTrend() {
+    if (!trend.empty()) {  // pressed again: back to the plan
+        trend.clear();
+        dirty = true;
+        return;
+    }
+    // The program builds the trend window's contents from its record; the terminal
+    // prints the newest 100 draws' part of it and leaves no window open.
+    windows.Click(kMainWindow, control::kTrendButton);
+    if (!windows.TrendWindowOpen()) return;
+    windows.CloseTrendWindow();
+    const TrendView& view = windows.ShownTrend();
+    if (view.spans.size() <= static_cast<size_t>(kTrendNewest100)) return;
+    std::string text = view.spans[kTrendNewest100].text;
+    if (!view.status.empty()) text += view.status + "\n";
+    if (outputIsTerminal) {
+        trend = std::move(text);
+        dirty = true;
+    } else {
+        output << text << std::flush;
     }
 }
 
@@ -407,11 +433,21 @@ std::vector<std::string> TerminalView::Compose(const Shown& now, ScreenSize size
     }
     if (!message.empty()) foot.push_back(fit("消息：" + message));
     foot.push_back(std::string(kDim) +
-                   (keysFd >= 0 ? "1 2 3 期数并切换  c 清理计划并重新获取  e 导出CSV  q 退出"
+                   (keysFd >= 0 ? (trend.empty() ? "1 2 3 期数并切换  c 清理计划并重新获取  e 导出CSV  "
+                                                   "t 走势与遗漏  q 退出"
+                                                 : "t 返回计划  q 退出")
                                 : "Ctrl+C 退出") +
                    kPlain);
 
-    if (now.main) {
+    if (now.main && !trend.empty()) {
+        // The trend table alone on the screen, above the keys' line.
+        head.clear();
+        std::vector<std::string> lines = SplitText(trend, "\n");
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        lines.resize(std::min(lines.size(),
+                              static_cast<size_t>(std::max(rows - static_cast<int>(foot.size()), 0))));
+        for (const auto& line : lines) body.push_back(fit(line));
+    } else if (now.main) {
         const int recordLines = now.record.empty() ? 0 : 2;
         const int height = std::max(rows - static_cast<int>(head.size()) -
                                         static_cast<int>(foot.size()) - 1 - recordLines,

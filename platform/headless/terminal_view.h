@@ -60,7 +60,9 @@ class TerminalView {
     // Single keys on a terminal: fd (standard input) is put in a mode without echo and
     // line buffering until Detach, and each turn of the loop reads what was typed:
     // 1 2 3 set the period setting and switch, c clears and rebuilds the plan, e
-    // exports the record as CSV into the working directory, q quits. False, nothing
+    // exports the record as CSV into the working directory, t shows the omissions of
+    // the sums and forms over the newest 100 draws with the fairness check (on a
+    // terminal until t is pressed again), q quits. False, nothing
     // changed, when fd is no terminal.
     bool EnableKeys(int fd);
     // One key as typed.
@@ -100,6 +102,7 @@ class TerminalView {
     void ReadKeys();
     void RestoreKeys();
     void Say(const std::string& text);
+    void ShowTrend();
 
     HeadlessWindowSystem& windows;
     std::ostream& output;
@@ -115,6 +118,7 @@ class TerminalView {
     Shown last;
     std::string lastFrame;
     std::string message;            // the latest message box, kept at the screen's foot
+    std::string trend;              // the trend table shown instead of the plan; "": none
     int64_t countdownSeconds = -1;  // the countdown last seen by the plain log; -1: none
     int keysFd = -1;                // the terminal keys are read from; -1: none
     bool keysRaw = false;           // its mode is changed (saved in savedMode)

@@ -783,6 +783,30 @@ bool QtWindowSystem::RecordWindowOpen() const {
     return recordWindow && recordWindow->isVisible();
 }
 
+void QtWindowSystem::ShowTrendWindow(const TrendView& view) {
+    if (!trendWindow) {
+        // A window of its own, like the record window.
+        trendWindow = new TrendWindow();
+        trendWindow->setAttribute(Qt::WA_DeleteOnClose);
+        if (const WindowRecord* main = windows.empty() ? nullptr : windows.begin()->second.get()) {
+            if (main->widget) trendWindow->setWindowIcon(main->widget->windowIcon());
+        }
+        destroyed.push_back(trendWindow.data());
+    }
+    trendWindow->SetView(view);
+    if (!trendWindow->isVisible()) trendWindow->show();
+    trendWindow->raise();
+    trendWindow->activateWindow();
+}
+
+void QtWindowSystem::UpdateTrendWindow(const TrendView& view) {
+    if (TrendWindowOpen()) trendWindow->SetView(view);
+}
+
+bool QtWindowSystem::TrendWindowOpen() const {
+    return trendWindow && trendWindow->isVisible();
+}
+
 void QtWindowSystem::ShowNotification(std::string_view title, std::string_view body) {
     DesktopNotifier(QGuiApplication::applicationDisplayName()).Notify(ToQt(title), ToQt(body));
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/qt/record_window.h"
+#include "platform/qt/trend_window.h"
 #include "platform/window_system.h"
 
 class QEventLoop;
@@ -95,6 +96,9 @@ class QtWindowSystem final : public WindowSystem {
     void QuitMessageLoop(int exitCode) override;
     void ShowRecordWindow(const RecordView& view) override;
     bool RecordWindowOpen() const override;
+    void ShowTrendWindow(const TrendView& view) override;
+    void UpdateTrendWindow(const TrendView& view) override;
+    bool TrendWindowOpen() const override;
     // A notification through the desktop's notification service; none without one.
     void ShowNotification(std::string_view title, std::string_view body) override;
 
@@ -103,6 +107,8 @@ class QtWindowSystem final : public WindowSystem {
     QWidget* WindowWidgetOf(std::string_view window) const;
     // The record window; nullptr until it was first opened.
     RecordWindow* RecordWindowWidget() const { return recordWindow; }
+    // The trend window; nullptr until it was first opened.
+    TrendWindow* TrendWindowWidget() const { return trendWindow; }
     // Called with the window's name when a window is painted for the first time.
     void SetFirstPaintListener(std::function<void(const std::string&)> listener) {
         firstPaintListener = std::move(listener);
@@ -147,6 +153,7 @@ class QtWindowSystem final : public WindowSystem {
     int exitCode = 0;
     std::function<void(const std::string&)> firstPaintListener;
     QPointer<RecordWindow> recordWindow;
+    QPointer<TrendWindow> trendWindow;
 };
 
 }  // namespace veltra

@@ -26,10 +26,11 @@ class MainViewTest : public ::testing::Test {
 TEST_F(MainViewTest, WindowHoldsEveryControlAtItsDesignPlace) {
     EXPECT_EQ(windows.WindowGeometry(kMainWindow), (Rect{50, 50, 1000, 667}));
     EXPECT_FALSE(windows.WindowVisible(kMainWindow));
-    // The record button, the hidden line of the honest record and the hidden label of
-    // the draws' source included.
-    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 35u);
+    // The record and trend buttons, the hidden line of the honest record and the hidden
+    // label of the draws' source included.
+    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 36u);
     EXPECT_FALSE(windows.Visible(kMainWindow, control::kDrawSource));
+    EXPECT_EQ(windows.Geometry(kMainWindow, control::kTrendButton), (Rect{888, 0, 28, 33}));
     EXPECT_EQ(windows.Geometry(kMainWindow, control::kRecordButton), (Rect{916, 0, 28, 33}));
     EXPECT_EQ(windows.Control(kMainWindow, control::kRecordButton)->design.toolTip, "记录与走势");
     EXPECT_FALSE(windows.Visible(kMainWindow, control::kRecordLine));
@@ -51,13 +52,13 @@ TEST_F(MainViewTest, TheDrawsSourceIsShownInWordsAndColour) {
     };
     const Case cases[] = {
         {{}, false, "", 0},  // a server that does not say
-        {{.kind = "simulator"}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
-        {{.kind = "demo"}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
-        {{.kind = "history", .file = "draws.txt"},
+        {{"simulator", "", "", true, -1}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
+        {{"demo", "", "", true, -1}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
+        {{"history", "draws.txt", "", true, -1},
          true,
          "历史记录回放：不是实时开奖结果（draws.txt）",
          kNotLiveColour},
-        {{.kind = "store"}, true, "真实开奖：本地开奖记录", kRealColour},
+        {{"store", "", "", true, -1}, true, "真实开奖：本地开奖记录", kRealColour},
         {{"store", "", "http://feed/x", true, 30},
          true,
          "真实开奖：跟随 http://feed/x",
@@ -70,7 +71,7 @@ TEST_F(MainViewTest, TheDrawsSourceIsShownInWordsAndColour) {
          true,
          "真实开奖：跟随 http://feed/x；开奖源未应答，尚无开奖记录",
          kRealColour},
-        {{.kind = "tomorrow's"}, true, "开奖来源不明：不能确认是真实开奖结果", kNotLiveColour},
+        {{"tomorrow's", "", "", true, -1}, true, "开奖来源不明：不能确认是真实开奖结果", kNotLiveColour},
     };
     for (const Case& c : cases) {
         view.ShowDrawSource(c.source);

@@ -108,8 +108,8 @@ TEST(AppService, InitStatesTheDrawsSourceWhenToldIt) {
         const char* source;  // the member as JSON
     };
     const Case cases[] = {
-        {{.kind = "simulator"}, R"({"kind":"simulator"})"},
-        {{.kind = "history", .file = "h.txt"}, R"({"kind":"history","file":"h.txt"})"},
+        {{"simulator", "", "", true, -1}, R"({"kind":"simulator"})"},
+        {{"history", "h.txt", "", true, -1}, R"({"kind":"history","file":"h.txt"})"},
         {{"store", "", "", true, 120}, R"({"kind":"store","newestage":120})"},
         {{"store", "", "http://f/x", false, -1},
          R"({"kind":"store","feed":"http://f/x","feedanswering":false})"},

@@ -84,11 +84,11 @@ TEST_F(AppServerClientTest, InitReadsWhereTheDrawsComeFrom) {
         DrawSourceInfo read;
     };
     const Case cases[] = {
-        {{{"kind", "simulator"}}, {.kind = "simulator"}},
-        {{{"kind", "history"}, {"file", "h.txt"}}, {.kind = "history", .file = "h.txt"}},
+        {{{"kind", "simulator"}}, {"simulator", "", "", true, -1}},
+        {{{"kind", "history"}, {"file", "h.txt"}}, {"history", "h.txt", "", true, -1}},
         {{{"kind", "store"}, {"feed", "http://f/x"}, {"feedanswering", false}, {"newestage", 7300}},
          {"store", "", "http://f/x", false, 7300}},
-        {{{"kind", "store"}, {"feedanswering", true}, {"newestage", "soon"}}, {.kind = "store"}},
+        {{{"kind", "store"}, {"feedanswering", true}, {"newestage", "soon"}}, {"store", "", "", true, -1}},
         {"simulator", {}},  // not an object: nothing is read from it
     };
     for (const Case& c : cases) {

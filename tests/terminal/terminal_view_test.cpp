@@ -168,7 +168,7 @@ TEST_F(TerminalViewTest, PlainOutputPrintsOnlyWhatChanged) {
 
 TEST_F(TerminalViewTest, TheDrawsSourceFollowsTheTitleAndIsPrintedWhenItChanges) {
     Open(false);
-    main.ShowDrawSource({.kind = "simulator"});
+    main.ShowDrawSource({"simulator", "", "", true, -1});
     StartUp(1, 1);
     view->Flush();
     EXPECT_EQ(Take().rfind("标题：Veltra吉林快3平刷和值大小\n"
@@ -186,7 +186,7 @@ TEST_F(TerminalViewTest, TheDrawsSourceFollowsTheTitleAndIsPrintedWhenItChanges)
     Open(true);
     view->Flush();
     EXPECT_EQ(Take().find("开奖来源"), std::string::npos);
-    main.ShowDrawSource({.kind = "demo"});
+    main.ShowDrawSource({"demo", "", "", true, -1});
     view->Flush();
     EXPECT_NE(Take().find("开奖来源：模拟开奖：不是真实开奖结果"), std::string::npos);
 }
