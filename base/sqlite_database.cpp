@@ -94,6 +94,8 @@ bool SqliteStatement::Run() {
 }
 
 void SqliteStatement::Reset() {
+    // A statement whose preparation failed holds no handle: nothing to rewind.
+    if (!statement) return;
     sqlite3_reset(statement.get());
     sqlite3_clear_bindings(statement.get());
 }
