@@ -15,6 +15,11 @@
 namespace veltra {
 
 inline constexpr const char* kRecordFileName = "record.db";
+// Marks a file as a record (PRAGMA application_id): "VLRC".
+inline constexpr int64_t kRecordApplicationId = 0x564C5243;
+// How long a write waits for another program's transaction (a few rows) before it
+// fails busy.
+inline constexpr int kRecordBusyMilliseconds = 5000;
 
 enum class ForecastOutcome : int { Open = 0, Miss = 1, Hit = 2 };
 
@@ -54,9 +59,16 @@ struct RecordTally {
 class RecordStore {
   public:
     // Opens or creates record.db in directory (created when missing) and makes sure its
-    // tables exist. False, with the reason in error, when it cannot be opened, created
-    // or written, or is no record of ours.
+    // tables exist. The file is only read until it is known to be a record of ours (or
+    // empty); anything else is refused byte for byte as it was. False, with the file
+    // and the reason in error, when it cannot be opened, created or written, or is no
+    // record of ours.
     bool Open(const std::filesystem::path& directory, std::string& error);
+    // After a failed Open: it failed only because another connection held the file's
+    // lock, so a later Open may succeed.
+    bool OpenBusy() const { return openBusy; }
+    // How long statements wait out another connection's lock; takes effect at Open.
+    void SetBusyWait(int milliseconds) { busyMilliseconds = milliseconds; }
     bool IsOpen() const { return database.has_value(); }
 
     // Each of these is one transaction; false (nothing written, reason in LastError)
@@ -86,6 +98,8 @@ class RecordStore {
 
     std::optional<SqliteDatabase> database;
     std::string lastError;
+    bool openBusy = false;
+    int busyMilliseconds = kRecordBusyMilliseconds;
 };
 
 }  // namespace veltra

@@ -55,6 +55,9 @@ TEST(SqliteDatabase, BindsRunsAndReadsBack) {
     EXPECT_EQ(database.UserVersion(), 0);
     ASSERT_TRUE(database.Execute("PRAGMA user_version = 3"));
     EXPECT_EQ(database.UserVersion(), 3);
+    EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM t"), 1);
+    EXPECT_EQ(database.QueryInteger("SELECT n FROM t WHERE k = 'none'"), std::nullopt) << "no row";
+    EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM missing"), std::nullopt);
 }
 
 TEST(SqliteDatabase, TransactionRollsBackUnlessCommitted) {
