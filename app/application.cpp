@@ -190,7 +190,7 @@ void Application::OnRecordNotifyChanged(bool on) {
 }
 
 RecordExport Application::OnRecordExport() {
-    return {liveRecord->ExportName(), liveRecord->Csv()};
+    return liveRecord->Export();
 }
 
 void Application::BetRangeLayout() {

@@ -27,6 +27,14 @@ std::string ChanceText(const LiveForecast& f) {
     return PercentText(WindowChance(f.chanceOutcomes, f.periodCount), 1.0);
 }
 
+std::string UnreadableStatus(const std::string& reason) {
+    return "实盘记录无法读取：" + reason;
+}
+
+std::string UnreadableLine(const std::string& reason) {
+    return "实盘记录：无法读取（" + reason + "）";
+}
+
 }  // namespace
 
 LiveRecord::LiveRecord(Clock& systemClock, UtcOffset drawZone)
@@ -98,14 +106,18 @@ std::string LiveRecord::RecordLine(const std::string& kind, const std::string& n
                                    int periodCount) {
     // Without a store the problem was said once (the balloon); the line says nothing.
     if (!store.IsOpen()) return {};
-    const auto find = [&](int64_t since) {
-        for (RecordTally& t : store.Tallies(since)) {
+    const auto find = [&](const std::vector<RecordTally>& tallies) {
+        for (const RecordTally& t : tallies) {
             if (t.planKind == kind && t.planName == name && t.periodCount == periodCount) return t;
         }
         return RecordTally{};
     };
     const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
-    return veltra::RecordLine(find(weekStart), find(0));
+    const std::optional<std::vector<RecordTally>> week = store.Tallies(weekStart);
+    const std::optional<std::vector<RecordTally>> all =
+        week ? store.Tallies(0) : std::optional<std::vector<RecordTally>>();
+    if (!week || !all) return UnreadableLine(store.LastError());
+    return veltra::RecordLine(find(*week), find(*all));
 }
 
 RecordView LiveRecord::View(bool notify) {
@@ -121,8 +133,17 @@ RecordView LiveRecord::View(bool notify) {
         return view;
     }
     const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
-    // One read of the forecasts gives the rows and both spans' tallies.
-    std::vector<LiveForecast> forecasts = store.Forecasts();
+    // One read of the forecasts gives the rows and both spans' tallies. A read that
+    // fails shows nothing of the record but why.
+    std::optional<std::vector<LiveForecast>> read = store.Forecasts();
+    const std::optional<std::vector<StoredDraw>> draws =
+        read ? store.NewestDraws(kTrendDraws) : std::nullopt;
+    const std::optional<int64_t> drawCount = draws ? store.DrawCount() : std::nullopt;
+    if (!drawCount) {
+        view.status = UnreadableStatus(store.LastError());
+        return view;
+    }
+    std::vector<LiveForecast>& forecasts = *read;
     using Key = std::tuple<std::string, std::string, int>;
     std::map<Key, std::pair<RecordTally, RecordTally>> tallies;  // last 7 days, all time
     std::map<std::pair<int, int>, std::string> chanceTexts;
@@ -162,8 +183,7 @@ RecordView LiveRecord::View(bool notify) {
                                   PercentText(all.hits, all.decided),
                                   PercentText(all.chanceSum, all.decided)});
     }
-    std::vector<StoredDraw> draws = store.NewestDraws(kTrendDraws);
-    for (auto d = draws.rbegin(); d != draws.rend(); ++d) {
+    for (auto d = draws->rbegin(); d != draws->rend(); ++d) {
         DrawNumbers numbers;
         if (!PlanBook::SplitDraw(d->numbers, numbers)) continue;
         TrendPoint point;
@@ -173,14 +193,27 @@ RecordView LiveRecord::View(bool notify) {
         point.odd = point.sum % 2 == 1;
         view.trend.push_back(std::move(point));
     }
-    view.status = "开奖 " + std::to_string(store.DrawCount()) + " 期，实盘预测 " +
+    view.status = "开奖 " + std::to_string(*drawCount) + " 期，实盘预测 " +
                   std::to_string(view.forecasts.size()) + " 条";
     return view;
 }
 
-std::string LiveRecord::Csv() {
-    if (!store.IsOpen()) return RecordCsv({}, {});
-    return RecordCsv(store.NewestDraws(-1), store.Forecasts());
+RecordExport LiveRecord::Export() {
+    RecordExport out;
+    if (!store.IsOpen()) {
+        out.error = problem.empty() ? "没有记录" : "实盘记录无法保存：" + problem;
+        return out;
+    }
+    const std::optional<std::vector<StoredDraw>> draws = store.NewestDraws(-1);
+    const std::optional<std::vector<LiveForecast>> forecasts =
+        draws ? store.Forecasts() : std::nullopt;
+    if (!forecasts) {
+        out.error = UnreadableStatus(store.LastError());
+        return out;
+    }
+    out.fileName = ExportName();
+    out.bytes = RecordCsv(*draws, *forecasts);
+    return out;
 }
 
 std::string LiveRecord::ExportName() {

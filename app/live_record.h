@@ -52,12 +52,15 @@ class LiveRecord {
     void TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChange>& changes,
                       int periodsPerDay);
 
-    // "实盘记录：近7天 …；全部 …" for one plan and period setting; empty without a store.
+    // "实盘记录：近7天 …；全部 …" for one plan and period setting; empty without a store;
+    // "实盘记录：无法读取（…）" when the record cannot be read.
     std::string RecordLine(const std::string& kind, const std::string& name, int periodCount);
-    // Everything the record window shows.
+    // Everything the record window shows; when the record cannot be read, only the
+    // status saying so.
     RecordView View(bool notify);
-    // The CSV export of every draw and forecast.
-    std::string Csv();
+    // The CSV export of every draw and forecast, or (error set, no bytes) why the
+    // record cannot be read.
+    RecordExport Export();
     // "吉林快3记录-YYYYMMDD-HHMMSS.csv" at the lottery's time now.
     std::string ExportName();
 

@@ -157,6 +157,11 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     return true;
 }
 
+std::nullopt_t RecordStore::Unread(const std::string& what) {
+    Fail(what);
+    return std::nullopt;
+}
+
 bool RecordStore::InsertDraw(const StoredDraw& draw, int64_t seenAt) {
     SqliteStatement insert = database->Prepare(
         "INSERT OR IGNORE INTO draws(period, draw_time, numbers, seen_at) VALUES(?1,?2,?3,?4)");
@@ -174,10 +179,12 @@ bool RecordStore::DecideOpen(int64_t now) {
         SqliteStatement query = database->Prepare(
             "SELECT id, plan_kind, plan_name, first_period, last_period, forecast FROM forecasts "
             "WHERE outcome=0");
-        while (query.Next() == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step;
+        while ((step = query.Next()) == SqliteStatement::Step::Row) {
             open.push_back({query.Integer(0), query.Text(1), query.Text(2), query.Text(3),
                             query.Text(4), query.Text(5)});
         }
+        if (step != SqliteStatement::Step::Done) return false;
     }
     if (open.empty()) return true;
     SqliteStatement window = database->Prepare(
@@ -193,7 +200,8 @@ bool RecordStore::DecideOpen(int64_t now) {
         ForecastOutcome outcome = ForecastOutcome::Open;
         std::string period, numbers;
         window.Bind(1, f.first).Bind(2, f.last);
-        while (window.Next() == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step;
+        while ((step = window.Next()) == SqliteStatement::Step::Row) {
             DrawNumbers pieces;
             if (!PlanBook::SplitDraw(window.Text(1), pieces)) continue;
             if (kind->验证预测(pieces, f.forecast)) {
@@ -204,6 +212,7 @@ bool RecordStore::DecideOpen(int64_t now) {
             }
             if (window.Text(0) == f.last) outcome = ForecastOutcome::Miss;
         }
+        if (step == SqliteStatement::Step::Error) return false;
         window.Reset();
         if (outcome == ForecastOutcome::Open) continue;
         decide.Bind(1, f.id)
@@ -270,30 +279,34 @@ bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
     return transaction.Commit() || Fail("cannot commit the live draw");
 }
 
-std::vector<StoredDraw> RecordStore::NewestDraws(int count) {
-    std::vector<StoredDraw> draws;
-    if (!database) return draws;
+std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count) {
+    if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(
         "SELECT period, draw_time, numbers FROM draws ORDER BY period DESC LIMIT ?1");
     query.Bind(1, int64_t{count});
-    while (query.Next() == SqliteStatement::Step::Row) {
+    std::vector<StoredDraw> draws;
+    SqliteStatement::Step step;
+    while ((step = query.Next()) == SqliteStatement::Step::Row) {
         draws.push_back({query.Text(0), query.Text(1), query.Text(2)});
     }
+    if (step != SqliteStatement::Step::Done) return Unread("cannot read the draws");
     return draws;
 }
 
-int64_t RecordStore::DrawCount() {
-    if (!database) return 0;
-    SqliteStatement query = database->Prepare("SELECT count(*) FROM draws");
-    return query.Next() == SqliteStatement::Step::Row ? query.Integer(0) : 0;
+std::optional<int64_t> RecordStore::DrawCount() {
+    if (!database) return Unread("no record store");
+    const std::optional<int64_t> count = database->QueryInteger("SELECT count(*) FROM draws");
+    if (!count) return Unread("cannot read the draws");
+    return count;
 }
 
-std::vector<LiveForecast> RecordStore::Forecasts() {
-    std::vector<LiveForecast> forecasts;
-    if (!database) return forecasts;
+std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
+    if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(std::string("SELECT ") + kForecastColumns +
                                               " FROM forecasts ORDER BY issued_at DESC, id DESC");
-    while (query.Next() == SqliteStatement::Step::Row) {
+    std::vector<LiveForecast> forecasts;
+    SqliteStatement::Step step;
+    while ((step = query.Next()) == SqliteStatement::Step::Row) {
         LiveForecast f;
         f.id = query.Integer(0);
         f.planKind = query.Text(1);
@@ -311,12 +324,12 @@ std::vector<LiveForecast> RecordStore::Forecasts() {
         f.decidedAt = query.Integer(13);
         forecasts.push_back(std::move(f));
     }
+    if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
     return forecasts;
 }
 
-std::vector<RecordTally> RecordStore::Tallies(int64_t since) {
-    std::vector<RecordTally> tallies;
-    if (!database) return tallies;
+std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
+    if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(
         "SELECT plan_kind, plan_name, period_count, outcome, chance_outcomes, count(*) "
         "FROM forecasts WHERE outcome != 0 AND issued_at >= ?1 "
@@ -324,7 +337,8 @@ std::vector<RecordTally> RecordStore::Tallies(int64_t since) {
         "ORDER BY plan_kind, plan_name, period_count");
     query.Bind(1, since);
     std::map<std::tuple<std::string, std::string, int>, RecordTally> grouped;
-    while (query.Next() == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step;
+    while ((step = query.Next()) == SqliteStatement::Step::Row) {
         const int periods = static_cast<int>(query.Integer(2));
         RecordTally& t = grouped[{query.Text(0), query.Text(1), periods}];
         t.planKind = query.Text(0);
@@ -335,6 +349,8 @@ std::vector<RecordTally> RecordStore::Tallies(int64_t since) {
         if (query.Integer(3) == static_cast<int64_t>(ForecastOutcome::Hit)) t.hits += n;
         t.chanceSum += n * WindowChance(static_cast<int>(query.Integer(4)), periods);
     }
+    if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
+    std::vector<RecordTally> tallies;
     for (auto& [key, tally] : grouped) tallies.push_back(std::move(tally));
     return tallies;
 }

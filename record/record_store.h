@@ -80,19 +80,22 @@ class RecordStore {
     // A live draw and the forecasts issued after it (their ids are filled in).
     bool AddLiveDraw(const StoredDraw& draw, int64_t seenAt, std::vector<LiveForecast>& issued);
 
-    // The newest count draws by period, newest first.
-    std::vector<StoredDraw> NewestDraws(int count);
-    int64_t DrawCount();
+    // The reads: nothing (reason in LastError) when the read fails at any step, never
+    // a part of the answer.
+    // The newest count draws by period, newest first (count -1: all).
+    std::optional<std::vector<StoredDraw>> NewestDraws(int count);
+    std::optional<int64_t> DrawCount();
     // Every live forecast, newest first.
-    std::vector<LiveForecast> Forecasts();
+    std::optional<std::vector<LiveForecast>> Forecasts();
     // The decided forecasts issued at or after since (Unix seconds), per plan kind,
     // name and period setting.
-    std::vector<RecordTally> Tallies(int64_t since);
+    std::optional<std::vector<RecordTally>> Tallies(int64_t since);
 
     const std::string& LastError() const { return lastError; }
 
   private:
     bool Fail(const std::string& what);
+    std::nullopt_t Unread(const std::string& what);
     bool InsertDraw(const StoredDraw& draw, int64_t seenAt);
     bool DecideOpen(int64_t now);
 

@@ -9,6 +9,7 @@
 
 #include "app/main_window_design.h"
 #include "app/settings_file.h"
+#include "base/sqlite_database.h"
 #include "tests/faults/program_under_test.h"
 #include "tests/support/file_bytes.h"
 
@@ -26,7 +27,7 @@ constexpr const char* kNoRecord =
     "实盘记录：近7天 预测0期 中0期 —，随机 —；全部 预测0期 中0期 —，随机 —";
 
 std::vector<LiveForecast> Forecasts(ProgramInstance& p) {
-    return p.application->Record().Store().Forecasts();
+    return p.application->Record().Store().Forecasts().value_or(std::vector<LiveForecast>{});
 }
 
 // A live draw: the server moves on to the draw's time and the countdown takes it.
@@ -125,6 +126,31 @@ TEST(RecordRuns, AStoreThatCannotBeUsedIsSaidOnceAndThePlanIsAsWithoutOne) {
     EXPECT_EQ(p.Plan(), reference.Plan());
     EXPECT_EQ(balloon->balloonShows, 1) << "said once";
     EXPECT_EQ(test::FileBytes(data / "record.db"), std::string(8192, '\x5a'));
+}
+
+TEST(RecordRuns, ARecordThatCannotBeReadIsSaidAndNotExported) {
+    ProgramUnderTest fixture;
+    const auto data = fixture.dir.Path() / "data";
+    fixture.environment.dataDirectory = data;
+    ASSERT_TRUE(fixture.Serve({}, k1005));
+    fixture.clock.now = k1005;
+    ProgramInstance p;
+    ASSERT_TRUE(fixture.Start(p));
+    std::string error;
+    auto other = SqliteDatabase::Open((data / kRecordFileName).string(),
+                                      SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->Execute("DROP TABLE forecasts"));
+
+    const RecordExport csv = p.windows.ExportRecord();
+    EXPECT_TRUE(csv.bytes.empty()) << "not a cut record";
+    EXPECT_TRUE(csv.error.starts_with("实盘记录无法读取：")) << csv.error;
+    p.windows.Click(kMainWindow, control::kRecordButton);
+    EXPECT_TRUE(p.windows.ShownRecord().status.starts_with("实盘记录无法读取："))
+        << p.windows.ShownRecord().status;
+    EXPECT_TRUE(p.windows.ShownRecord().trend.empty());
+    p.windows.Click(kMainWindow, control::kClearButton);
+    EXPECT_TRUE(p.Text(control::kRecordLine).starts_with("实盘记录：无法读取")) << p.Text(control::kRecordLine);
 }
 
 TEST(RecordRuns, TwoProgramsOnOneDataDirectoryBothKeepTheirRecord) {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "app/application.h"
 #include "app/main_window_design.h"
 #include "app/settings_file.h"
+#include "base/sqlite_database.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/record_window.h"
 #include "platform/qt/trend_chart.h"
@@ -181,6 +183,31 @@ TEST_F(RecordWindowTest, ExportWritesTheCsvWhereTheUserChose) {
     QTest::mouseClick(Control(record_control::kExportButton), Qt::LeftButton);
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing"));
+}
+
+TEST_F(RecordWindowTest, ARecordThatCannotBeReadIsSaidAndNothingIsExported) {
+    // Another program breaks the file while the window is open.
+    std::string error;
+    auto other = SqliteDatabase::Open((dir.Path() / "data" / kRecordFileName).string(),
+                                      SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->Execute("DROP TABLE forecasts"));
+
+    const auto path = dir.Path() / "out.csv";
+    record->chooseSavePath = [&](const QString&) { return QString::fromStdString(path.string()); };
+    test::MessageBoxAnswerer answerer;
+    QTest::mouseClick(Control(record_control::kExportButton), Qt::LeftButton);
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no file, not a cut one";
+    auto* status = Control<QLabel>(record_control::kStatusLabel);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("导出失败"))) << status->text().toStdString();
+
+    // Opened again: the window says the record cannot be read, and shows no rows.
+    QTest::mouseClick(test::FindControl(windows.WindowWidgetOf(kMainWindow), control::kRecordButton),
+                      Qt::LeftButton);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("实盘记录无法读取"))) << status->text().toStdString();
+    EXPECT_EQ(Control<QTableView>(record_control::kForecastTable)->model()->rowCount(), 0);
 }
 
 TEST_F(RecordWindowTest, TheNotificationSwitchIsStoredInTheSettingsFile) {

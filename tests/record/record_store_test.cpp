@@ -64,12 +64,12 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
     RecordStore store;
     std::string error;
     ASSERT_TRUE(store.Open(data, error)) << error;
-    const std::vector<StoredDraw> draws = store.NewestDraws(10);
+    const std::vector<StoredDraw> draws = store.NewestDraws(10).value();
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(draws[0].period, "20261211011");
     EXPECT_EQ(draws[0].numbers, "1,2,3");
     EXPECT_EQ(draws[2].period, "20261211009");
-    const std::vector<LiveForecast> forecasts = store.Forecasts();
+    const std::vector<LiveForecast> forecasts = store.Forecasts().value();
     ASSERT_EQ(forecasts.size(), 1u);
     EXPECT_EQ(forecasts[0].firstPeriod, "20261211012");
     EXPECT_EQ(forecasts[0].lastPeriod, "20261211014");
@@ -88,13 +88,13 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     // 012 small, 013 big: a hit at 013, 014 changes nothing.
     std::vector<LiveForecast> none;
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211012", "1,1,1"), 2, none));
-    EXPECT_EQ(store.Forecasts()[0].outcome, ForecastOutcome::Open);
+    EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::Open);
     std::vector<LiveForecast> next = {Forecast("20261211013", 2, "小")};
     next[0].firstPeriod = "20261211014";
     next[0].lastPeriod = "20261211015";
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211013", "6,6,6"), 3, next));
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211014", "6,6,5"), 4, none));
-    std::vector<LiveForecast> forecasts = store.Forecasts();
+    std::vector<LiveForecast> forecasts = store.Forecasts().value();
     ASSERT_EQ(forecasts.size(), 2u);
     const LiveForecast& first = forecasts[1];
     EXPECT_EQ(first.outcome, ForecastOutcome::Hit);
@@ -103,11 +103,11 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Open) << "014 missed, 015 still to come";
     // Draws that come in at a start-up decide too: 015 big, the window's last: missed.
     ASSERT_TRUE(store.AddDraws({Draw("20261211015", "4,4,5")}, 5));
-    forecasts = store.Forecasts();
+    forecasts = store.Forecasts().value();
     EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Miss);
     EXPECT_EQ(forecasts[0].hitPeriod, "");
 
-    const std::vector<RecordTally> tallies = store.Tallies(0);
+    const std::vector<RecordTally> tallies = store.Tallies(0).value();
     ASSERT_EQ(tallies.size(), 2u) << "one per period setting";
     EXPECT_EQ(tallies[0].periodCount, 2);
     EXPECT_EQ(tallies[0].decided, 1);
@@ -116,7 +116,30 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     EXPECT_EQ(tallies[1].periodCount, 3);
     EXPECT_EQ(tallies[1].hits, 1);
     EXPECT_DOUBLE_EQ(tallies[1].chanceSum, 0.875);
-    EXPECT_TRUE(store.Tallies(1796954701).empty()) << "issued before the span";
+    EXPECT_TRUE(store.Tallies(1796954701).value().empty()) << "issued before the span";
+}
+
+TEST(RecordStore, AReadThatFailsIsAFailureNeverAnEmptyRecord) {
+    TempDir dir;
+    RecordStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    std::vector<LiveForecast> issued = {Forecast("20261211011", 1, "大")};
+    ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 1, issued));
+    ASSERT_TRUE(store.AddDraws({Draw("20261211012", "6,6,6")}, 2));
+    ASSERT_EQ(store.Tallies(0).value().size(), 1u);
+    // Another program breaks the file under the open store.
+    auto other = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
+                                      SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->Execute("DROP TABLE forecasts; DROP TABLE draws;"));
+    EXPECT_FALSE(store.Forecasts());
+    EXPECT_NE(store.LastError().find("no such table"), std::string::npos) << store.LastError();
+    EXPECT_FALSE(store.Tallies(0));
+    EXPECT_FALSE(store.NewestDraws(10));
+    EXPECT_FALSE(store.DrawCount());
+    RecordStore closed;
+    EXPECT_FALSE(closed.Forecasts()) << "no store is no record, not an empty one";
 }
 
 TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
@@ -319,7 +342,7 @@ TEST(RecordStore, AWriterKilledAtAnyMomentLeavesWholeTransactions) {
     RecordStore store;
     std::string error;
     ASSERT_TRUE(store.Open(data, error)) << error;
-    EXPECT_GE(store.DrawCount(), 20 * 1 + 0);
+    EXPECT_GE(store.DrawCount().value(), 20 * 1 + 0);
 }
 
 TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
@@ -357,7 +380,7 @@ TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
     std::string error;
     ASSERT_TRUE(store.Open(data, error)) << error;
     EXPECT_EQ(store.DrawCount(), 2 * kWrites);
-    EXPECT_EQ(store.Forecasts().size(), 2u * kWrites);
+    EXPECT_EQ(store.Forecasts().value().size(), 2u * kWrites);
     ExpectWholeWrites(data);
 }
 
