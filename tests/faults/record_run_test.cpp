@@ -150,7 +150,8 @@ TEST(RecordRuns, ARecordThatCannotBeReadIsSaidAndNotExported) {
         << p.windows.ShownRecord().status;
     EXPECT_TRUE(p.windows.ShownRecord().trend.empty());
     p.windows.Click(kMainWindow, control::kClearButton);
-    EXPECT_TRUE(p.Text(control::kRecordLine).starts_with("实盘记录：无法读取")) << p.Text(control::kRecordLine);
+    EXPECT_TRUE(p.Text(control::kRecordLine).starts_with("实盘记录：无法读取"))
+        << p.Text(control::kRecordLine);
 }
 
 TEST(RecordRuns, TwoProgramsOnOneDataDirectoryBothKeepTheirRecord) {

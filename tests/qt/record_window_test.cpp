@@ -2,6 +2,8 @@
 // button opens it with the honest record, the trend of the newest 100 draws and the
 // live forecasts; the date filter, the CSV export's bytes and the 新开奖通知 switch
 // stored in 配置.ini.
+#include "platform/qt/record_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -16,7 +18,6 @@
 #include "app/settings_file.h"
 #include "base/sqlite_database.h"
 #include "platform/qt/qt_window_system.h"
-#include "platform/qt/record_window.h"
 #include "platform/qt/trend_chart.h"
 #include "record/record_store.h"
 #include "record/record_time.h"
@@ -201,12 +202,15 @@ TEST_F(RecordWindowTest, ARecordThatCannotBeReadIsSaidAndNothingIsExported) {
     EXPECT_FALSE(std::filesystem::exists(path)) << "no file, not a cut one";
     auto* status = Control<QLabel>(record_control::kStatusLabel);
     ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("导出失败"))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("导出失败")))
+        << status->text().toStdString();
 
     // Opened again: the window says the record cannot be read, and shows no rows.
-    QTest::mouseClick(test::FindControl(windows.WindowWidgetOf(kMainWindow), control::kRecordButton),
-                      Qt::LeftButton);
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("实盘记录无法读取"))) << status->text().toStdString();
+    QTest::mouseClick(
+        test::FindControl(windows.WindowWidgetOf(kMainWindow), control::kRecordButton),
+        Qt::LeftButton);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("实盘记录无法读取")))
+        << status->text().toStdString();
     EXPECT_EQ(Control<QTableView>(record_control::kForecastTable)->model()->rowCount(), 0);
 }
 
