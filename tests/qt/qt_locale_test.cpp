@@ -123,8 +123,9 @@ TEST(QtLocale, TheRecordWindowWritesPercentagesWithADot) {
     int code = -1;
     ASSERT_TRUE(program.Start(code));
     windows.ProcessPendingEvents();
-    QTest::mouseClick(test::FindControl(windows.WindowWidgetOf(kMainWindow), control::kRecordButton),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        test::FindControl(windows.WindowWidgetOf(kMainWindow), control::kRecordButton),
+        Qt::LeftButton);
     RecordWindow* record = windows.RecordWindowWidget();
     ASSERT_NE(record, nullptr);
     auto* tally = test::FindControl<QTableView>(record, record_control::kTallyTable);
