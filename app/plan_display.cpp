@@ -85,7 +85,7 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
         windows.ShowNotification("吉林快3 第" + draw.period + "期 " + draw.numbers, shownOutcome);
     }
     if (liveRecord && windows.RecordWindowOpen()) {
-        windows.ShowRecordWindow(liveRecord->View(state.notifyDraws));
+        windows.RefreshRecordWindow(liveRecord->View(state.notifyDraws));
     }
 }
 

@@ -363,6 +363,11 @@ void HeadlessWindowSystem::SetRecordNotify(bool on) {
 void HeadlessWindowSystem::ShowRecordWindow(const RecordView& view) {
     recordView = view;
     recordWindowOpen = true;
+    ++recordWindowRaises;
+}
+
+void HeadlessWindowSystem::RefreshRecordWindow(const RecordView& view) {
+    if (recordWindowOpen) recordView = view;
 }
 
 void HeadlessWindowSystem::ShowNotification(std::string_view title, std::string_view body) {

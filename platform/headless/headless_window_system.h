@@ -108,6 +108,7 @@ class HeadlessWindowSystem : public WindowSystem {
     void ShowBalloonTip(std::string_view window, std::string_view control, std::string_view text,
                         int x, int y) override;
     void ShowRecordWindow(const RecordView& view) override;
+    void RefreshRecordWindow(const RecordView& view) override;
     bool RecordWindowOpen() const override { return recordWindowOpen; }
     void ShowNotification(std::string_view title, std::string_view body) override;
     // Runs timers in real time (sleeping between them) until QuitMessageLoop.
@@ -163,6 +164,8 @@ class HeadlessWindowSystem : public WindowSystem {
     }
     // What the record window shows; meaningful once it was opened.
     const RecordView& ShownRecord() const { return recordView; }
+    // How often the record window was brought to the front with the focus.
+    int RecordWindowRaises() const { return recordWindowRaises; }
     int PendingEventRuns() const { return pendingRuns; }
     bool QuitRequested() const { return quitRequested; }
     int ExitCode() const { return exitCode; }
@@ -186,6 +189,7 @@ class HeadlessWindowSystem : public WindowSystem {
     std::vector<Notification> notifications;
     RecordView recordView;
     bool recordWindowOpen = false;
+    int recordWindowRaises = 0;
     std::string clipboard;
     int pendingRuns = 0;
     int64_t virtualNow = 0;

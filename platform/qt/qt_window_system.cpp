@@ -769,6 +769,10 @@ void QtWindowSystem::ShowRecordWindow(const RecordView& view) {
     recordWindow->activateWindow();
 }
 
+void QtWindowSystem::RefreshRecordWindow(const RecordView& view) {
+    if (RecordWindowOpen()) recordWindow->SetView(view);
+}
+
 bool QtWindowSystem::RecordWindowOpen() const {
     return recordWindow && recordWindow->isVisible();
 }

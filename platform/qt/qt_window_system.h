@@ -94,6 +94,7 @@ class QtWindowSystem final : public WindowSystem {
     int RunMessageLoop() override;
     void QuitMessageLoop(int exitCode) override;
     void ShowRecordWindow(const RecordView& view) override;
+    void RefreshRecordWindow(const RecordView& view) override;
     bool RecordWindowOpen() const override;
     // A notification through the desktop's notification service; none without one.
     void ShowNotification(std::string_view title, std::string_view body) override;

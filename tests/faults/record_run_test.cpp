@@ -208,6 +208,7 @@ TEST(RecordRuns, ALiveDrawNotifiesWhenTheUserAskedAndTheSwitchIsStored) {
     EXPECT_TRUE(n.body.starts_with("012期 和值大小【")) << n.body;
     EXPECT_TRUE(n.body.ends_with("→中") || n.body.ends_with("→挂")) << n.body;
     EXPECT_EQ(p.windows.ShownRecord().trend.size(), 52u) << "the open record window follows";
+    EXPECT_EQ(p.windows.RecordWindowRaises(), 1) << "opened once; a draw does not raise it";
 
     const RecordExport csv = p.windows.ExportRecord();
     EXPECT_TRUE(csv.fileName.starts_with("吉林快3记录-20261211-")) << csv.fileName;
