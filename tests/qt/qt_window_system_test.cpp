@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
