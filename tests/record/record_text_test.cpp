@@ -52,6 +52,18 @@ TEST(RecordCsv, BomHeaderAndQuotedRows) {
     hostile.forecast = "=cmd|\"x\"";
     EXPECT_NE(RecordCsv({}, {hostile}).find(",\"'=cmd|\"\"x\"\"\","), std::string::npos)
         << "a formula is escaped and quotes doubled";
+    // Every first character a spreadsheet reads as the start of a formula: escaped.
+    const struct {
+        const char* text;
+        const char* field;  // as the row holds it, between its neighbours' commas
+    } formulas[] = {
+        {"=1+1", ",'=1+1,"}, {"+1", ",'+1,"},           {"-1", ",'-1,"},
+        {"@SUM(A1)", ",'@SUM(A1),"}, {"\t=1", ",'\t=1,"}, {"\r=1", ",\"'\r=1\","},
+    };
+    for (const auto& formula : formulas) {
+        hostile.forecast = formula.text;
+        EXPECT_NE(RecordCsv({}, {hostile}).find(formula.field), std::string::npos) << formula.text;
+    }
 }
 
 TEST(RecordTime, PeriodsCountOnAcrossDaysMonthsAndYears) {
