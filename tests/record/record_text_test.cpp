@@ -57,7 +57,7 @@ TEST(RecordCsv, BomHeaderAndQuotedRows) {
         const char* text;
         const char* field;  // as the row holds it, between its neighbours' commas
     } formulas[] = {
-        {"=1+1", ",'=1+1,"}, {"+1", ",'+1,"},           {"-1", ",'-1,"},
+        {"=1+1", ",'=1+1,"},         {"+1", ",'+1,"},     {"-1", ",'-1,"},
         {"@SUM(A1)", ",'@SUM(A1),"}, {"\t=1", ",'\t=1,"}, {"\r=1", ",\"'\r=1\","},
     };
     for (const auto& formula : formulas) {
