@@ -55,30 +55,43 @@ void LiveRecord::Report(const std::string& reason) {
     onProblem(problem);
 }
 
-bool LiveRecord::Open(const std::filesystem::path& directory) {
-    enabled = !directory.empty();
+bool LiveRecord::Open(const std::filesystem::path& path) {
+    enabled = !path.empty();
     if (!enabled) return false;
-    std::string error;
-    if (!store.Open(directory, error)) {
-        Report(error);
-        return false;
-    }
+    directory = path;
+    writer.Open(directory);
     return true;
 }
 
+bool LiveRecord::TakeResults() {
+    const RecordWriter::Status now = writer.CurrentStatus();
+    bool news = now.written != written.written || now.waiting != written.waiting;
+    if (now.opened && !reader.IsOpen()) {
+        std::string error;
+        if (!reader.OpenForReading(directory, error)) Report(error);
+        news = true;
+    }
+    if (!now.problem.empty() && now.problem != written.problem) {
+        Report(now.problem);
+        news = true;
+    }
+    written = now;
+    return news;
+}
+
 void LiveRecord::AddSeenDraws(const RecentDraws& draws) {
-    if (!store.IsOpen()) return;
+    if (!enabled) return;
     std::vector<StoredDraw> seen;
     for (int i = 1; i <= draws.Count(); ++i) {
         const DrawRecord& d = draws.At(i);
         seen.push_back({d.period, d.drawTime, d.numbers});
     }
-    if (!store.AddDraws(seen, clock.NowUnixSeconds())) Report(store.LastError());
+    writer.AddDraws(std::move(seen), clock.NowUnixSeconds());
 }
 
 void LiveRecord::TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChange>& changes,
                               int periodsPerDay) {
-    if (!store.IsOpen()) return;
+    if (!enabled) return;
     const int64_t now = clock.NowUnixSeconds();
     std::vector<LiveForecast> issued;
     for (const PlanChange& change : changes) {
@@ -97,15 +110,13 @@ void LiveRecord::TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChan
         f.chanceOutcomes = OutcomesHit(*plan.kind, e.forecast);
         issued.push_back(std::move(f));
     }
-    if (!store.AddLiveDraw({draw.period, draw.drawTime, draw.numbers}, now, issued)) {
-        Report(store.LastError());
-    }
+    writer.AddLiveDraw({draw.period, draw.drawTime, draw.numbers}, now, std::move(issued));
 }
 
 std::string LiveRecord::RecordLine(const std::string& kind, const std::string& name,
                                    int periodCount) {
     // Without a store the problem was said once (the balloon); the line says nothing.
-    if (!store.IsOpen()) return {};
+    if (!reader.IsOpen()) return {};
     const auto find = [&](const std::vector<RecordTally>& tallies) {
         for (const RecordTally& t : tallies) {
             if (t.planKind == kind && t.planName == name && t.periodCount == periodCount) return t;
@@ -113,10 +124,10 @@ std::string LiveRecord::RecordLine(const std::string& kind, const std::string& n
         return RecordTally{};
     };
     const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
-    const std::optional<std::vector<RecordTally>> week = store.Tallies(weekStart);
+    const std::optional<std::vector<RecordTally>> week = reader.Tallies(weekStart);
     const std::optional<std::vector<RecordTally>> all =
-        week ? store.Tallies(0) : std::optional<std::vector<RecordTally>>();
-    if (!week || !all) return UnreadableLine(store.LastError());
+        week ? reader.Tallies(0) : std::optional<std::vector<RecordTally>>();
+    if (!week || !all) return UnreadableLine(reader.LastError());
     return veltra::RecordLine(find(*week), find(*all));
 }
 
@@ -128,19 +139,22 @@ RecordView LiveRecord::View(bool notify) {
                          "中奖率",   "随机",     "全部 预测", "中", "中奖率", "随机"};
     view.forecastColumns = {"预测时间", "计划",   "期数", "首期",     "末期",
                             "预测",     "结果",   "中奖期号", "中奖号码", "随机"};
-    if (!store.IsOpen()) {
-        view.status = problem.empty() ? "没有记录" : "实盘记录无法保存：" + problem;
+    if (!reader.IsOpen()) {
+        view.status = !problem.empty() ? "实盘记录无法保存：" + problem
+                      : enabled        ? "正在打开实盘记录……"
+                                       : "没有记录";
+        view.status += WaitingText();
         return view;
     }
     const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
     // One read of the forecasts gives the rows and both spans' tallies. A read that
     // fails shows nothing of the record but why.
-    std::optional<std::vector<LiveForecast>> read = store.Forecasts();
+    std::optional<std::vector<LiveForecast>> read = reader.Forecasts();
     const std::optional<std::vector<StoredDraw>> draws =
-        read ? store.NewestDraws(kTrendDraws) : std::nullopt;
-    const std::optional<int64_t> drawCount = draws ? store.DrawCount() : std::nullopt;
+        read ? reader.NewestDraws(kTrendDraws) : std::nullopt;
+    const std::optional<int64_t> drawCount = draws ? reader.DrawCount() : std::nullopt;
     if (!drawCount) {
-        view.status = UnreadableStatus(store.LastError());
+        view.status = UnreadableStatus(reader.LastError());
         return view;
     }
     std::vector<LiveForecast>& forecasts = *read;
@@ -194,26 +208,31 @@ RecordView LiveRecord::View(bool notify) {
         view.trend.push_back(std::move(point));
     }
     view.status = "开奖 " + std::to_string(*drawCount) + " 期，实盘预测 " +
-                  std::to_string(view.forecasts.size()) + " 条";
+                  std::to_string(view.forecasts.size()) + " 条" + WaitingText();
     return view;
 }
 
 RecordExport LiveRecord::Export() {
     RecordExport out;
-    if (!store.IsOpen()) {
+    if (!reader.IsOpen()) {
         out.error = problem.empty() ? "没有记录" : "实盘记录无法保存：" + problem;
         return out;
     }
-    const std::optional<std::vector<StoredDraw>> draws = store.NewestDraws(-1);
+    const std::optional<std::vector<StoredDraw>> draws = reader.NewestDraws(-1);
     const std::optional<std::vector<LiveForecast>> forecasts =
-        draws ? store.Forecasts() : std::nullopt;
+        draws ? reader.Forecasts() : std::nullopt;
     if (!forecasts) {
-        out.error = UnreadableStatus(store.LastError());
+        out.error = UnreadableStatus(reader.LastError());
         return out;
     }
     out.fileName = ExportName();
     out.bytes = RecordCsv(*draws, *forecasts);
     return out;
+}
+
+std::string LiveRecord::WaitingText() const {
+    if (written.waiting == 0) return {};
+    return "；另一个程序正占用记录，" + std::to_string(written.waiting) + " 次写入等下一期再写";
 }
 
 std::string LiveRecord::ExportName() {

@@ -108,6 +108,9 @@ class WindowSystem {
     // focus as they are (a new draw must not take the focus from the user's work).
     virtual void RefreshRecordWindow(const RecordView& /*view*/) {}
     virtual bool RecordWindowOpen() const { return false; }
+    // May be called from any thread: the event handler's OnRecordChanged runs on the
+    // window's thread soon after (calls before it runs are taken together).
+    virtual void PostRecordChanged() {}
     // A desktop notification; nothing when the desktop has no notification service.
     virtual void ShowNotification(std::string_view /*title*/, std::string_view /*body*/) {}
 

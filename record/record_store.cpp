@@ -74,8 +74,32 @@ constexpr const char* kForecastColumns =
 
 bool RecordStore::Fail(const std::string& what) {
     lastError = what;
+    lastFailureBusy = database && database->LastFailureBusy();
     if (database) lastError += ": " + database->LastError();
     return false;
+}
+
+void RecordStore::SetBusyWait(int milliseconds) {
+    busyMilliseconds = milliseconds;
+    if (database) database->SetBusyTimeout(milliseconds);
+}
+
+bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::string& error) {
+    database.reset();
+    const std::string path = (directory / kRecordFileName).string();
+    std::optional<SqliteDatabase> opened =
+        SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadWrite, error);
+    if (!opened) return false;
+    opened->SetBusyTimeout(0);
+    const std::optional<int64_t> application = opened->QueryInteger("PRAGMA application_id");
+    if (application != kRecordApplicationId) {
+        error = path + ": not a record (" + opened->LastError() + ")";
+        return false;
+    }
+    database = std::move(opened);
+    busyMilliseconds = 0;
+    lastError.clear();
+    return true;
 }
 
 bool RecordStore::Open(const std::filesystem::path& directory, std::string& error) {

@@ -67,8 +67,11 @@ class RecordStore {
     // After a failed Open: it failed only because another connection held the file's
     // lock, so a later Open may succeed.
     bool OpenBusy() const { return openBusy; }
-    // How long statements wait out another connection's lock; takes effect at Open.
-    void SetBusyWait(int milliseconds) { busyMilliseconds = milliseconds; }
+    // Opens an existing record of ours for reading only: nothing is written through
+    // it, and its reads never wait for another connection's lock (they fail instead).
+    bool OpenForReading(const std::filesystem::path& directory, std::string& error);
+    // How long statements wait out another connection's lock.
+    void SetBusyWait(int milliseconds);
     bool IsOpen() const { return database.has_value(); }
 
     // Each of these is one transaction; false (nothing written, reason in LastError)
@@ -92,6 +95,8 @@ class RecordStore {
     std::optional<std::vector<RecordTally>> Tallies(int64_t since);
 
     const std::string& LastError() const { return lastError; }
+    // The last failure was another connection's lock: the same write may succeed later.
+    bool LastFailureBusy() const { return lastFailureBusy; }
 
   private:
     bool Fail(const std::string& what);
@@ -102,6 +107,7 @@ class RecordStore {
     std::optional<SqliteDatabase> database;
     std::string lastError;
     bool openBusy = false;
+    bool lastFailureBusy = false;
     int busyMilliseconds = kRecordBusyMilliseconds;
 };
 

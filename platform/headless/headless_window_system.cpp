@@ -279,6 +279,11 @@ std::string HeadlessWindowSystem::BrowserAddress(std::string_view window,
 void HeadlessWindowSystem::ProcessPendingEvents() {
     ++pendingRuns;
     if (pendingHook) pendingHook();
+    DeliverRecordChanged();
+}
+
+void HeadlessWindowSystem::DeliverRecordChanged() {
+    if (recordChanged.exchange(false) && events) events->OnRecordChanged();
 }
 
 MessageResult HeadlessWindowSystem::ShowMessage(std::string_view text, MessageButtons buttons) {
@@ -404,6 +409,7 @@ int HeadlessWindowSystem::RunMessageLoop() {
     const auto start = Clock::now() - std::chrono::milliseconds(virtualNow);
     while (!quitRequested) {
         if (idleHook) idleHook();
+        DeliverRecordChanged();
         if (quitRequested) break;
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

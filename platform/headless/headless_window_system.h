@@ -110,6 +110,8 @@ class HeadlessWindowSystem : public WindowSystem {
     void ShowRecordWindow(const RecordView& view) override;
     void RefreshRecordWindow(const RecordView& view) override;
     bool RecordWindowOpen() const override { return recordWindowOpen; }
+    // Delivered at the next ProcessPendingEvents or turn of the message loop.
+    void PostRecordChanged() override { recordChanged = true; }
     void ShowNotification(std::string_view title, std::string_view body) override;
     // Runs timers in real time (sleeping between them) until QuitMessageLoop.
     int RunMessageLoop() override;
@@ -174,6 +176,7 @@ class HeadlessWindowSystem : public WindowSystem {
     ControlState* Find(std::string_view window, std::string_view control);
     WindowState* FindWindow(std::string_view window);
     void Changed();
+    void DeliverRecordChanged();
 
     std::map<std::string, WindowState, std::less<>> windows;
     // Controls written before any window exists (e.g. by a bare plan display).
@@ -190,6 +193,7 @@ class HeadlessWindowSystem : public WindowSystem {
     RecordView recordView;
     bool recordWindowOpen = false;
     int recordWindowRaises = 0;
+    std::atomic<bool> recordChanged{false};
     std::string clipboard;
     int pendingRuns = 0;
     int64_t virtualNow = 0;

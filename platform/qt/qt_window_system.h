@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <map>
@@ -96,6 +97,7 @@ class QtWindowSystem final : public WindowSystem {
     void ShowRecordWindow(const RecordView& view) override;
     void RefreshRecordWindow(const RecordView& view) override;
     bool RecordWindowOpen() const override;
+    void PostRecordChanged() override;
     // A notification through the desktop's notification service; none without one.
     void ShowNotification(std::string_view title, std::string_view body) override;
 
@@ -148,6 +150,9 @@ class QtWindowSystem final : public WindowSystem {
     int exitCode = 0;
     std::function<void(const std::string&)> firstPaintListener;
     QPointer<RecordWindow> recordWindow;
+    // Receives the record's wake-ups on the window's thread; with it go those not yet run.
+    std::unique_ptr<QObject> recordWakeUps = std::make_unique<QObject>();
+    std::atomic<bool> recordChangePosted{false};
 };
 
 }  // namespace veltra

@@ -122,6 +122,7 @@ TEST(QtLocale, TheRecordWindowWritesPercentagesWithADot) {
     Application program(windows, clock, launcher, transport, environment);
     int code = -1;
     ASSERT_TRUE(program.Start(code));
+    program.Record().WaitIdle();
     windows.ProcessPendingEvents();
     QTest::mouseClick(
         test::FindControl(windows.WindowWidgetOf(kMainWindow), control::kRecordButton),

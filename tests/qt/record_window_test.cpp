@@ -85,6 +85,9 @@ class RecordWindowTest : public ::testing::Test {
         program = std::make_unique<Application>(windows, clock, launcher, transport, environment);
         int code = -1;
         ASSERT_TRUE(program->Start(code));
+        // The record's thread has opened the record and written the start-up's draws.
+        program->Record().WaitIdle();
+        windows.ProcessPendingEvents();
         QWidget* main = windows.WindowWidgetOf(kMainWindow);
         auto* button = test::FindControl(main, control::kRecordButton);
         ASSERT_NE(button, nullptr);
