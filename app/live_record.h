@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "app/record_writer.h"
 #include "draws/draw_record.h"
 #include "draws/local_time.h"
 #include "draws/recent_draws.h"
 #include "plan/plan_record.h"
 #include "platform/clock.h"
-#include "app/record_writer.h"
 #include "platform/record_view.h"
 #include "record/record_store.h"
 

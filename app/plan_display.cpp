@@ -91,7 +91,8 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
 void PlanDisplay::OnRecordChanged() {
     if (!liveRecord || !liveRecord->TakeResults()) return;
     RefreshRecordLine();
-    if (windows.RecordWindowOpen()) windows.RefreshRecordWindow(liveRecord->View(state.notifyDraws));
+    if (windows.RecordWindowOpen())
+        windows.RefreshRecordWindow(liveRecord->View(state.notifyDraws));
 }
 
 std::string PlanDisplay::PlanKindOf(const PlanRecord& plan) const {

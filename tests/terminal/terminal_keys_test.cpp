@@ -29,7 +29,9 @@ class RecordingEvents : public WindowEvents {
     void OnClick(std::string_view window, std::string_view control) override {
         clicks.push_back(std::string(window) + "/" + std::string(control));
     }
-    RecordExport OnRecordExport() override { return {"吉林快3记录-test.csv", "\xEF\xBB\xBFok", ""}; }
+    RecordExport OnRecordExport() override {
+        return {"吉林快3记录-test.csv", "\xEF\xBB\xBFok", ""};
+    }
     std::vector<std::string> clicks;
 };
 
