@@ -1,9 +1,15 @@
 // The record's writer thread.
 #include "app/record_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veltra {
+namespace {
+
+constexpr int kLastTryMilliseconds = 500;
+
+}  // namespace
 
 RecordWriter::RecordWriter() : thread([this] { Run(); }) {}
 
@@ -79,7 +85,10 @@ void RecordWriter::Run() {
 void RecordWriter::Round(std::unique_lock<std::mutex>& lock) {
     if (stopping && jobs.empty()) return;
     const Status before = status;
-    store.SetBusyWait(busyMilliseconds);
+    // At the end the program is closing: what waits gets a short last try, not the
+    // whole wait.
+    store.SetBusyWait(stopping ? std::min(busyMilliseconds, kLastTryMilliseconds)
+                               : busyMilliseconds);
     if (!store.IsOpen() && directory && !status.refused) {
         const std::filesystem::path path = *directory;
         lock.unlock();

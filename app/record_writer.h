@@ -31,7 +31,8 @@ class RecordWriter {
     };
 
     RecordWriter();
-    // Tries what waits once more, then ends the thread.
+    // Tries what waits once more (waiting at most half a second for another program's
+    // lock), then ends the thread.
     ~RecordWriter();
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
