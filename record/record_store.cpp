@@ -203,7 +203,7 @@ bool RecordStore::DecideOpen(int64_t now) {
         SqliteStatement query = database->Prepare(
             "SELECT id, plan_kind, plan_name, first_period, last_period, forecast FROM forecasts "
             "WHERE outcome=0");
-        SqliteStatement::Step step;
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
         while ((step = query.Next()) == SqliteStatement::Step::Row) {
             open.push_back({query.Integer(0), query.Text(1), query.Text(2), query.Text(3),
                             query.Text(4), query.Text(5)});
@@ -224,7 +224,7 @@ bool RecordStore::DecideOpen(int64_t now) {
         ForecastOutcome outcome = ForecastOutcome::Open;
         std::string period, numbers;
         window.Bind(1, f.first).Bind(2, f.last);
-        SqliteStatement::Step step;
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
         while ((step = window.Next()) == SqliteStatement::Step::Row) {
             DrawNumbers pieces;
             if (!PlanBook::SplitDraw(window.Text(1), pieces)) continue;
@@ -309,7 +309,7 @@ std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count) {
         "SELECT period, draw_time, numbers FROM draws ORDER BY period DESC LIMIT ?1");
     query.Bind(1, int64_t{count});
     std::vector<StoredDraw> draws;
-    SqliteStatement::Step step;
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
     while ((step = query.Next()) == SqliteStatement::Step::Row) {
         draws.push_back({query.Text(0), query.Text(1), query.Text(2)});
     }
@@ -329,7 +329,7 @@ std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
     SqliteStatement query = database->Prepare(std::string("SELECT ") + kForecastColumns +
                                               " FROM forecasts ORDER BY issued_at DESC, id DESC");
     std::vector<LiveForecast> forecasts;
-    SqliteStatement::Step step;
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
     while ((step = query.Next()) == SqliteStatement::Step::Row) {
         LiveForecast f;
         f.id = query.Integer(0);
@@ -361,7 +361,7 @@ std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
         "ORDER BY plan_kind, plan_name, period_count");
     query.Bind(1, since);
     std::map<std::tuple<std::string, std::string, int>, RecordTally> grouped;
-    SqliteStatement::Step step;
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
     while ((step = query.Next()) == SqliteStatement::Step::Row) {
         const int periods = static_cast<int>(query.Integer(2));
         RecordTally& t = grouped[{query.Text(0), query.Text(1), periods}];
