@@ -47,6 +47,8 @@ Application::Application(WindowSystem& windowSystem, Clock& systemClock,
     liveRecord = std::make_unique<LiveRecord>(
         clock, environment.product.value_or(ThisProduct()).drawDay.zone);
     planDisplay->SetLiveRecord(liveRecord.get());
+    // The record's thread wakes the window's thread through the window system.
+    liveRecord->SetWakeUp([this] { windows.PostRecordChanged(); });
     windows.SetEventHandler(this);
 }
 
@@ -164,8 +166,10 @@ void Application::MainWindowStartup() {
     loading->Close();
     if (!profile.betPrefix.empty()) BetRangeLayout();
     windows.ShowWindow(kMainWindow);
-    // The record once the window is up, so that it adds nothing to the start-up the
-    // user waits for. The start-up's draws may decide forecasts an earlier run made.
+    // The record once the window is up, opened and written on the record's own thread,
+    // so that it adds nothing to the start-up the user waits for (another program
+    // holding the file delays nothing). The start-up's draws may decide forecasts an
+    // earlier run made.
     liveRecord->Open(environment.dataDirectory);
     liveRecord->AddSeenDraws(*recentDraws);
     planDisplay->RefreshRecordLine();
@@ -194,8 +198,12 @@ void Application::OnRecordNotifyChanged(bool on) {
     if (settings) settings->WriteSetting(kNotifyKey, on ? "1" : "0");
 }
 
+void Application::OnRecordChanged() {
+    if (planDisplay) planDisplay->OnRecordChanged();
+}
+
 RecordExport Application::OnRecordExport() {
-    return {liveRecord->ExportName(), liveRecord->Csv()};
+    return liveRecord->Export();
 }
 
 void Application::BetRangeLayout() {

@@ -57,6 +57,7 @@ class Application final : public WindowEvents {
     void OnFirstActivation(std::string_view window) override;
     void OnRecordNotifyChanged(bool on) override;
     RecordExport OnRecordExport() override;
+    void OnRecordChanged() override;
 
   private:
     void ParseBetRange();

@@ -28,6 +28,14 @@ std::string ChanceText(const LiveForecast& f) {
     return PercentText(WindowChance(f.chanceOutcomes, f.periodCount), 1.0);
 }
 
+std::string UnreadableStatus(const std::string& reason) {
+    return "实盘记录无法读取：" + reason;
+}
+
+std::string UnreadableLine(const std::string& reason) {
+    return "实盘记录：无法读取（" + reason + "）";
+}
+
 }  // namespace
 
 LiveRecord::LiveRecord(Clock& systemClock, UtcOffset drawZone)
@@ -48,30 +56,43 @@ void LiveRecord::Report(const std::string& reason) {
     onProblem(problem);
 }
 
-bool LiveRecord::Open(const std::filesystem::path& directory) {
-    enabled = !directory.empty();
+bool LiveRecord::Open(const std::filesystem::path& path) {
+    enabled = !path.empty();
     if (!enabled) return false;
-    std::string error;
-    if (!store.Open(directory, error)) {
-        Report(error);
-        return false;
-    }
+    directory = path;
+    writer.Open(directory);
     return true;
 }
 
+bool LiveRecord::TakeResults() {
+    const RecordWriter::Status now = writer.CurrentStatus();
+    bool news = now.written != written.written || now.waiting != written.waiting;
+    if (now.opened && !reader.IsOpen()) {
+        std::string error;
+        if (!reader.OpenForReading(directory, error)) Report(error);
+        news = true;
+    }
+    if (!now.problem.empty() && now.problem != written.problem) {
+        Report(now.problem);
+        news = true;
+    }
+    written = now;
+    return news;
+}
+
 void LiveRecord::AddSeenDraws(const RecentDraws& draws) {
-    if (!store.IsOpen()) return;
+    if (!enabled) return;
     std::vector<StoredDraw> seen;
     for (int i = 1; i <= draws.Count(); ++i) {
         const DrawRecord& d = draws.At(i);
         seen.push_back({d.period, d.drawTime, d.numbers});
     }
-    if (!store.AddDraws(seen, clock.NowUnixSeconds())) Report(store.LastError());
+    writer.AddDraws(std::move(seen), clock.NowUnixSeconds());
 }
 
 void LiveRecord::TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChange>& changes,
                               int periodsPerDay) {
-    if (!store.IsOpen()) return;
+    if (!enabled) return;
     const int64_t now = clock.NowUnixSeconds();
     std::vector<LiveForecast> issued;
     for (const PlanChange& change : changes) {
@@ -90,23 +111,25 @@ void LiveRecord::TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChan
         f.chanceOutcomes = OutcomesHit(*plan.kind, e.forecast);
         issued.push_back(std::move(f));
     }
-    if (!store.AddLiveDraw({draw.period, draw.drawTime, draw.numbers}, now, issued)) {
-        Report(store.LastError());
-    }
+    writer.AddLiveDraw({draw.period, draw.drawTime, draw.numbers}, now, std::move(issued));
 }
 
 std::string LiveRecord::RecordLine(const std::string& kind, const std::string& name,
                                    int periodCount) {
     // Without a store the problem was said once (the balloon); the line says nothing.
-    if (!store.IsOpen()) return {};
-    const auto find = [&](int64_t since) {
-        for (RecordTally& t : store.Tallies(since)) {
+    if (!reader.IsOpen()) return {};
+    const auto find = [&](const std::vector<RecordTally>& tallies) {
+        for (const RecordTally& t : tallies) {
             if (t.planKind == kind && t.planName == name && t.periodCount == periodCount) return t;
         }
         return RecordTally{};
     };
     const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
-    return veltra::RecordLine(find(weekStart), find(0));
+    const std::optional<std::vector<RecordTally>> week = reader.Tallies(weekStart);
+    const std::optional<std::vector<RecordTally>> all =
+        week ? reader.Tallies(0) : std::optional<std::vector<RecordTally>>();
+    if (!week || !all) return UnreadableLine(reader.LastError());
+    return veltra::RecordLine(find(*week), find(*all));
 }
 
 RecordView LiveRecord::View(bool notify) {
@@ -117,13 +140,25 @@ RecordView LiveRecord::View(bool notify) {
                          "中奖率",   "随机",     "全部 预测", "中", "中奖率", "随机"};
     view.forecastColumns = {"预测时间", "计划",   "期数", "首期",     "末期",
                             "预测",     "结果",   "中奖期号", "中奖号码", "随机"};
-    if (!store.IsOpen()) {
-        view.status = problem.empty() ? "没有记录" : "实盘记录无法保存：" + problem;
+    if (!reader.IsOpen()) {
+        view.status = !problem.empty() ? "实盘记录无法保存：" + problem
+                      : enabled        ? "正在打开实盘记录……"
+                                       : "没有记录";
+        view.status += WaitingText();
         return view;
     }
     const int64_t weekStart = StartOfLocalDay(clock.NowUnixSeconds(), zone, kRecentDays - 1);
-    // One read of the forecasts gives the rows and both spans' tallies.
-    std::vector<LiveForecast> forecasts = store.Forecasts();
+    // One read of the forecasts gives the rows and both spans' tallies. A read that
+    // fails shows nothing of the record but why.
+    std::optional<std::vector<LiveForecast>> read = reader.Forecasts();
+    const std::optional<std::vector<StoredDraw>> draws =
+        read ? reader.NewestDraws(kTrendDraws) : std::nullopt;
+    const std::optional<int64_t> drawCount = draws ? reader.DrawCount() : std::nullopt;
+    if (!drawCount) {
+        view.status = UnreadableStatus(reader.LastError());
+        return view;
+    }
+    std::vector<LiveForecast>& forecasts = *read;
     using Key = std::tuple<std::string, std::string, int>;
     std::map<Key, std::pair<RecordTally, RecordTally>> tallies;  // last 7 days, all time
     std::map<std::pair<int, int>, std::string> chanceTexts;
@@ -164,24 +199,45 @@ RecordView LiveRecord::View(bool notify) {
                                   PercentText(all.chanceSum, all.decided)});
     }
     // The sum line reads the draws as the trend window does.
-    view.trend = SumTrendOf(DiceDrawsOf(store.NewestDraws(kTrendDraws)));
-    view.status = "开奖 " + std::to_string(store.DrawCount()) + " 期，实盘预测 " +
-                  std::to_string(view.forecasts.size()) + " 条";
+    view.trend = SumTrendOf(DiceDrawsOf(*draws));
+    view.status = "开奖 " + std::to_string(*drawCount) + " 期，实盘预测 " +
+                  std::to_string(view.forecasts.size()) + " 条" + WaitingText();
     return view;
 }
 
 TrendView LiveRecord::Trend() {
-    const std::vector<DiceDraw> draws =
-        DiceDrawsOf(store.IsOpen() ? store.NewestDraws(-1) : std::vector<StoredDraw>{});
+    std::optional<std::vector<StoredDraw>> stored;
+    if (reader.IsOpen()) stored = reader.NewestDraws(-1);
+    const std::vector<DiceDraw> draws = stored ? DiceDrawsOf(*stored) : std::vector<DiceDraw>{};
     TrendView view = BuildTrendView(draws, TrendDaysAt(clock.NowUnixSeconds(), zone));
-    view.status = store.IsOpen() ? "实盘记录里的开奖，共 " + std::to_string(draws.size()) + " 期"
-                  : problem.empty() ? "没有记录" : "实盘记录无法打开：" + problem;
+    view.status = stored             ? "实盘记录里的开奖，共 " + std::to_string(draws.size()) + " 期"
+                  : reader.IsOpen()  ? UnreadableStatus(reader.LastError())
+                  : !problem.empty() ? "实盘记录无法打开：" + problem
+                                     : "没有记录";
     return view;
 }
 
-std::string LiveRecord::Csv() {
-    if (!store.IsOpen()) return RecordCsv({}, {});
-    return RecordCsv(store.NewestDraws(-1), store.Forecasts());
+RecordExport LiveRecord::Export() {
+    RecordExport out;
+    if (!reader.IsOpen()) {
+        out.error = problem.empty() ? "没有记录" : "实盘记录无法保存：" + problem;
+        return out;
+    }
+    const std::optional<std::vector<StoredDraw>> draws = reader.NewestDraws(-1);
+    const std::optional<std::vector<LiveForecast>> forecasts =
+        draws ? reader.Forecasts() : std::nullopt;
+    if (!forecasts) {
+        out.error = UnreadableStatus(reader.LastError());
+        return out;
+    }
+    out.fileName = ExportName();
+    out.bytes = RecordCsv(*draws, *forecasts);
+    return out;
+}
+
+std::string LiveRecord::WaitingText() const {
+    if (written.waiting == 0) return {};
+    return "；另一个程序正占用记录，" + std::to_string(written.waiting) + " 次写入等下一期再写";
 }
 
 std::string LiveRecord::ExportName() {

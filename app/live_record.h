@@ -3,6 +3,11 @@
 // it (by the draws the store holds, so a forecast made at the end of one run is
 // decided in the next). Forecasts of a rebuilt plan (start-up, 清理计划, a period
 // switch) are replayed and never recorded as live.
+//
+// The window's thread never waits for the file: opening and writing happen on the
+// record's own thread (RecordWriter), which calls the wake-up when something was
+// written; the window's thread then takes the results (TakeResults) and reads the
+// record through a connection of its own whose reads never wait for a lock.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/record_writer.h"
 #include "draws/draw_record.h"
 #include "draws/local_time.h"
 #include "draws/recent_draws.h"
@@ -36,16 +42,28 @@ class LiveRecord {
   public:
     LiveRecord(Clock& clock, UtcOffset zone);
 
-    // Opens record.db in directory. An empty directory keeps no record and says
-    // nothing (Enabled false); otherwise false when the store cannot be used, with the
-    // reason in Problem.
+    // Opens record.db in directory, on the record's thread. An empty directory keeps
+    // no record and says nothing (Enabled false).
     bool Open(const std::filesystem::path& directory);
     bool Enabled() const { return enabled; }
-    bool Available() const { return store.IsOpen(); }
+    // The record can be read (it was opened).
+    bool Available() const { return reader.IsOpen(); }
     // Why the record is not kept; empty while it is.
     const std::string& Problem() const { return problem; }
     // Called once, the first time the record cannot be kept (at Open or at a write).
     void SetProblemHandler(std::function<void(const std::string&)> handler);
+    // Called on the record's thread when something was written or the record's state
+    // changed; it should have the window's thread call TakeResults soon.
+    void SetWakeUp(std::function<void()> wake) { writer.SetWakeUp(std::move(wake)); }
+    // On the window's thread: takes what the record's thread did since the last call;
+    // true when the record line and window should be shown again.
+    bool TakeResults();
+    // How long a write waits for another program's lock before the next draw tries
+    // again (tests shorten it).
+    void SetBusyWait(int milliseconds) { writer.SetBusyWait(milliseconds); }
+    // Waits until the record's thread has tried everything handed over (tests and the
+    // benchmark only).
+    void WaitIdle() { writer.WaitIdle(); }
 
     // The start-up's draws.
     void AddSeenDraws(const RecentDraws& draws);
@@ -53,29 +71,38 @@ class LiveRecord {
     void TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChange>& changes,
                       int periodsPerDay);
 
-    // "实盘记录：近7天 …；全部 …" for one plan and period setting; empty without a store.
+    // "实盘记录：近7天 …；全部 …" for one plan and period setting; empty without a store;
+    // "实盘记录：无法读取（…）" when the record cannot be read.
     std::string RecordLine(const std::string& kind, const std::string& name, int periodCount);
-    // Everything the record window shows.
+    // Everything the record window shows; when the record cannot be read, only the
+    // status saying so.
     RecordView View(bool notify);
     // Everything the trend window shows, from every stored draw.
     TrendView Trend();
-    // The CSV export of every draw and forecast.
-    std::string Csv();
+    // The CSV export of every draw and forecast, or (error set, no bytes) why the
+    // record cannot be read.
+    RecordExport Export();
     // "吉林快3记录-YYYYMMDD-HHMMSS.csv" at the lottery's time now.
     std::string ExportName();
 
-    RecordStore& Store() { return store; }
+    // The window thread's reading connection.
+    RecordStore& Store() { return reader; }
 
   private:
     void Report(const std::string& reason);
+    // "；…" when writes wait for another program to let go of the file.
+    std::string WaitingText() const;
 
     Clock& clock;
     UtcOffset zone;
-    RecordStore store;
+    std::filesystem::path directory;
+    RecordStore reader;
+    RecordWriter::Status written;  // as last taken
     bool enabled = false;
     bool reported = false;
     std::string problem;
     std::function<void(const std::string&)> onProblem;
+    RecordWriter writer;  // last: its thread ends first
 };
 
 // "<first>-<last>期 <name>【<forecast>】→中" for a decided forecast; empty without one.

@@ -84,10 +84,16 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
     if (state.notifyDraws) {
         windows.ShowNotification("吉林快3 第" + draw.period + "期 " + draw.numbers, shownOutcome);
     }
-    if (liveRecord && windows.RecordWindowOpen()) {
-        windows.ShowRecordWindow(liveRecord->View(state.notifyDraws));
-    }
-    if (liveRecord && windows.TrendWindowOpen()) windows.UpdateTrendWindow(liveRecord->Trend());
+    // The record line and an open record window follow once the record's thread has
+    // written the draw (OnRecordChanged).
+}
+
+void PlanDisplay::OnRecordChanged() {
+    if (!liveRecord || !liveRecord->TakeResults()) return;
+    RefreshRecordLine();
+    if (windows.RecordWindowOpen())
+        windows.RefreshRecordWindow(liveRecord->View(state.notifyDraws));
+    if (windows.TrendWindowOpen()) windows.UpdateTrendWindow(liveRecord->Trend());
 }
 
 std::string PlanDisplay::PlanKindOf(const PlanRecord& plan) const {

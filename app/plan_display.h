@@ -41,6 +41,9 @@ class PlanDisplay {
     void Refresh();
     // Writes the honest record's line alone (when a record is kept).
     void RefreshRecordLine();
+    // The record's thread wrote: the record line and an open record window show it,
+    // the window left where it is.
+    void OnRecordChanged();
     // Shows the plan for a bet count and rebuilds it; the replay's hit chance follows
     // the count.
     void SetBetCount(int betCount);

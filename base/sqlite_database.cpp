@@ -52,13 +52,18 @@ void SqliteDatabase::SetBusyTimeout(int milliseconds) {
     sqlite3_busy_timeout(connection.get(), milliseconds);
 }
 
-std::optional<int64_t> SqliteDatabase::UserVersion() {
-    SqliteStatement query = Prepare("PRAGMA user_version");
+std::optional<int64_t> SqliteDatabase::QueryInteger(std::string_view sql) {
+    SqliteStatement query = Prepare(sql);
     if (!query.IsValid() || query.Next() != SqliteStatement::Step::Row) return std::nullopt;
     return query.Integer(0);
 }
 
 std::string SqliteDatabase::LastError() const { return sqlite3_errmsg(connection.get()); }
+
+bool SqliteDatabase::LastFailureBusy() const {
+    const int primary = sqlite3_errcode(connection.get()) & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 SqliteStatement::SqliteStatement(sqlite3_stmt* handle) : statement(handle) {}
 
@@ -81,9 +86,12 @@ SqliteStatement& SqliteStatement::BindNull(int index) {
 SqliteStatement::Step SqliteStatement::Next() {
     if (!statement) return Step::Error;
     switch (sqlite3_step(statement.get())) {
-        case SQLITE_ROW: return Step::Row;
-        case SQLITE_DONE: return Step::Done;
-        default: return Step::Error;
+        case SQLITE_ROW:
+            return Step::Row;
+        case SQLITE_DONE:
+            return Step::Done;
+        default:
+            return Step::Error;
     }
 }
 
@@ -94,6 +102,8 @@ bool SqliteStatement::Run() {
 }
 
 void SqliteStatement::Reset() {
+    // A statement whose preparation failed holds no handle: nothing to rewind.
+    if (!statement) return;
     sqlite3_reset(statement.get());
     sqlite3_clear_bindings(statement.get());
 }

@@ -34,10 +34,17 @@ class SqliteDatabase {
 
     // How long a statement waits for another connection's lock before failing busy.
     void SetBusyTimeout(int milliseconds);
-    // The value of PRAGMA user_version (0 in a new file), or nothing on failure.
-    std::optional<int64_t> UserVersion();
+    // The first column of the first row of one query ("PRAGMA user_version",
+    // "SELECT count(*) FROM t"), or nothing when it fails or returns no row.
+    std::optional<int64_t> QueryInteger(std::string_view sql);
+    // PRAGMA user_version (0 in a new file), or nothing on failure. Only the draw
+    // store still calls this; it goes once that reads through QueryInteger.
+    std::optional<int64_t> UserVersion() { return QueryInteger("PRAGMA user_version"); }
 
     std::string LastError() const;
+    // The last failure was another connection's lock (busy or locked): the same
+    // statement may succeed later.
+    bool LastFailureBusy() const;
     sqlite3* Handle() const { return connection.get(); }
 
   private:

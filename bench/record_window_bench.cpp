@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     clock.now = kNow;
     veltra::LiveRecord record(clock, kBeijing);
     if (!record.Open(data)) return 2;
+    record.WaitIdle();
+    if (!record.TakeResults() || !record.Available()) return 2;
     veltra::QtWindowSystem windows;
     std::vector<double> build, show, whole;
     for (int i = 0; i < opens + 1; ++i) {

@@ -44,10 +44,12 @@ struct RecordView {
     std::string exportName;            // suggested file name of the CSV export
 };
 
-// The record as a CSV file: its suggested name and its bytes.
+// The record as a CSV file: its suggested name and its bytes; or, when error is set,
+// why the record could not be read (nothing is to be written then).
 struct RecordExport {
     std::string fileName;
     std::string bytes;
+    std::string error;
 };
 
 }  // namespace veltra

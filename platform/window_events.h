@@ -38,6 +38,8 @@ class WindowEvents {
     virtual void OnRecordNotifyChanged(bool /*on*/) {}
     // The record's export: the CSV file's suggested name and bytes.
     virtual RecordExport OnRecordExport() { return {}; }
+    // The record's own thread wrote or changed state (see PostRecordChanged).
+    virtual void OnRecordChanged() {}
 };
 
 }  // namespace veltra

@@ -102,8 +102,12 @@ class WindowSystem {
 
     // --- the record window and desktop notifications; a window system without them
     // ignores them.
-    // Opens the record window with view, or shows view in it when it is open.
+    // Opens the record window with view, or shows view in it when it is open; either
+    // way it comes to the front with the focus (the user asked for it).
     virtual void ShowRecordWindow(const RecordView& /*view*/) {}
+    // Shows view in the record window when it is open, leaving its stacking and the
+    // focus as they are (a new draw must not take the focus from the user's work).
+    virtual void RefreshRecordWindow(const RecordView& /*view*/) {}
     virtual bool RecordWindowOpen() const { return false; }
     // Opens the trend window with view (or shows view in it when it is open) and
     // brings it to the front.
@@ -111,6 +115,9 @@ class WindowSystem {
     // Shows view in the trend window when it is open, leaving it where it is.
     virtual void UpdateTrendWindow(const TrendView& /*view*/) {}
     virtual bool TrendWindowOpen() const { return false; }
+    // May be called from any thread: the event handler's OnRecordChanged runs on the
+    // window's thread soon after (calls before it runs are taken together).
+    virtual void PostRecordChanged() {}
     // A desktop notification; nothing when the desktop has no notification service.
     virtual void ShowNotification(std::string_view /*title*/, std::string_view /*body*/) {}
 

@@ -1,19 +1,20 @@
 // The honest record in words.
 #include "record/honest_record.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace veltra {
 
 std::string PercentText(double part, double whole) {
     if (whole <= 0) return "—";
     char text[32];
-    // Fixed point with a dot whatever the locale: snprintf's %f follows LC_NUMERIC,
-    // which the program leaves at "C".
+    // Fixed point with a dot whatever the locale: the desktop face adopts the user's
+    // (a German desktop writes decimal commas), and to_chars never reads it.
     const double percent = std::round(part / whole * 10000.0) / 100.0;
-    std::snprintf(text, sizeof text, "%.2f%%", percent);
-    return text;
+    const auto written =
+        std::to_chars(text, text + sizeof text, percent, std::chars_format::fixed, 2);
+    return std::string(text, written.ptr) + "%";
 }
 
 std::string TallyText(const RecordTally& tally) {

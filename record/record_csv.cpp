@@ -1,14 +1,16 @@
 // The record as CSV.
 #include "record/record_csv.h"
 
+#include <string_view>
+
 namespace veltra {
 namespace {
 
-// A field quoted when it holds a separator, a quote or a line end; a leading =, +, -
-// or @ is escaped so that a spreadsheet never takes a field for a formula.
+// A field quoted when it holds a separator, a quote or a line end; a leading =, +, -,
+// @, TAB or CR is escaped so that a spreadsheet never takes a field for a formula.
 std::string Field(const std::string& text) {
     std::string value;
-    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@')) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) {
         value += '\'';
     }
     value.append(text);

@@ -1,6 +1,8 @@
 // The record store.
 #include "record/record_store.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <system_error>
@@ -14,8 +16,6 @@ namespace veltra {
 namespace {
 
 constexpr int kSchemaVersion = 1;
-// Long enough for another program's transaction (a few rows) on a slow disk.
-constexpr int kBusyMilliseconds = 5000;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS draws(
@@ -43,6 +43,29 @@ CREATE INDEX IF NOT EXISTS forecasts_issued ON forecasts(issued_at);
 CREATE INDEX IF NOT EXISTS forecasts_open ON forecasts(id) WHERE outcome = 0;
 )";
 
+// The record of the first release carried no application_id. A file of schema 1
+// whose tables are exactly that release's, with its columns, is such a record.
+bool IsUnmarkedRecord(SqliteDatabase& database) {
+    const auto columns = [&](const char* table) {
+        SqliteStatement query =
+            database.Prepare("SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+        query.Bind(1, std::string_view(table));
+        std::string names;
+        while (query.Next() == SqliteStatement::Step::Row) names += query.Text(0) + ",";
+        return names;
+    };
+    const std::optional<int64_t> others = database.QueryInteger(
+        "SELECT count(*) FROM sqlite_schema WHERE NOT ((type='table' AND name IN "
+        "('draws','forecasts')) OR (type='index' AND tbl_name IN ('draws','forecasts')))");
+    return others == 0 &&
+           database.QueryInteger("SELECT count(*) FROM sqlite_schema WHERE type='table'") == 2 &&
+           columns("draws") == "period,draw_time,numbers,seen_at," &&
+           columns("forecasts") ==
+               "id,plan_kind,plan_name,period_count,first_period,last_period,forecast,"
+               "issued_at,issued_text,chance_outcomes,outcome,hit_period,hit_numbers,"
+               "decided_at,";
+}
+
 constexpr const char* kForecastColumns =
     "id, plan_kind, plan_name, period_count, first_period, last_period, forecast, issued_at, "
     "issued_text, chance_outcomes, outcome, hit_period, hit_numbers, decided_at";
@@ -51,45 +74,116 @@ constexpr const char* kForecastColumns =
 
 bool RecordStore::Fail(const std::string& what) {
     lastError = what;
+    lastFailureBusy = database && database->LastFailureBusy();
     if (database) lastError += ": " + database->LastError();
     return false;
 }
 
+void RecordStore::SetBusyWait(int milliseconds) {
+    busyMilliseconds = milliseconds;
+    if (database) database->SetBusyTimeout(milliseconds);
+}
+
+bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::string& error) {
+    database.reset();
+    const std::string path = (directory / kRecordFileName).string();
+    std::optional<SqliteDatabase> opened =
+        SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadWrite, error);
+    if (!opened) return false;
+    opened->SetBusyTimeout(0);
+    const std::optional<int64_t> application = opened->QueryInteger("PRAGMA application_id");
+    if (application != kRecordApplicationId) {
+        error = path + ": not a record (" + opened->LastError() + ")";
+        return false;
+    }
+    database = std::move(opened);
+    busyMilliseconds = 0;
+    lastError.clear();
+    return true;
+}
+
 bool RecordStore::Open(const std::filesystem::path& directory, std::string& error) {
     database.reset();
+    openBusy = false;
     std::error_code made;
     std::filesystem::create_directories(directory, made);
     const std::string path = (directory / kRecordFileName).string();
-    std::optional<SqliteDatabase> opened =
-        SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadWriteCreate, error);
-    if (!opened) return false;
-    opened->SetBusyTimeout(kBusyMilliseconds);
-    // Readers never wait for a writer, and a write killed half-way is rolled back from
-    // the journal at the next open.
-    opened->Execute("PRAGMA journal_mode=WAL");
-    const std::optional<int64_t> version = opened->UserVersion();
-    if (!version) {
-        error = path + ": " + opened->LastError();
+    const auto refuse = [&](const std::string& why) {
+        error = path + ": " + why;
         return false;
+    };
+    // A link is followed to a file (the user's own data directory), but a link to
+    // nothing would have SQLite create a file wherever it points.
+    struct stat link {};
+    struct stat status {};
+    const bool present = lstat(path.c_str(), &link) == 0;
+    if (present && stat(path.c_str(), &status) != 0) {
+        return refuse("not a record (a link to a file that does not exist)");
+    }
+    if (present && !S_ISREG(status.st_mode)) return refuse("not a record (not a regular file)");
+    const bool fresh = !present || status.st_size == 0;
+    std::string why;
+    std::optional<SqliteDatabase> opened = SqliteDatabase::Open(
+        path, fresh ? SqliteDatabase::Mode::ReadWriteCreate : SqliteDatabase::Mode::ReadWrite, why);
+    if (!opened) {
+        error = why;
+        return false;
+    }
+    opened->SetBusyTimeout(busyMilliseconds);
+    const auto failed = [&](const std::string& what) {
+        openBusy = opened->LastFailureBusy();
+        return refuse(what + " (" + opened->LastError() + ")");
+    };
+
+    // Only reads until the file is known to be a record of ours (or empty): anything
+    // else is left exactly as it was.
+    const std::optional<int64_t> application = opened->QueryInteger("PRAGMA application_id");
+    const std::optional<int64_t> version = opened->QueryInteger("PRAGMA user_version");
+    const std::optional<int64_t> entries =
+        opened->QueryInteger("SELECT count(*) FROM sqlite_schema");
+    if (!application || !version || !entries) return failed("not a record");
+    const bool empty = *application == 0 && *version == 0 && *entries == 0;
+    const bool unmarked = *application == 0 && *version == 1 && IsUnmarkedRecord(*opened);
+    if (!empty && !unmarked && *application != kRecordApplicationId) {
+        return refuse("not a record (another SQLite database)");
     }
     if (*version > kSchemaVersion) {
-        error = path + ": written by a newer version of the program";
-        return false;
+        return refuse("a record written by a newer version of the program (schema " +
+                      std::to_string(*version) + "); this one reads version " +
+                      std::to_string(kSchemaVersion));
     }
+
+    // Ours: readers never wait for a writer, and a write killed half-way is rolled
+    // back from the journal at the next open.
     {
-        // BEGIN IMMEDIATE fails on a file that cannot be written: found out now, not at
-        // the first live draw.
-        SqliteTransaction transaction(*opened);
-        if (!transaction.IsOpen() || !opened->Execute(kSchema) ||
-            !opened->Execute("PRAGMA user_version=" + std::to_string(kSchemaVersion)) ||
-            !transaction.Commit()) {
-            error = path + ": " + opened->LastError();
-            return false;
+        SqliteStatement mode = opened->Prepare("PRAGMA journal_mode=WAL");
+        if (!mode.IsValid() || mode.Next() != SqliteStatement::Step::Row || mode.Text(0) != "wal") {
+            return failed("cannot use write-ahead logging");
         }
     }
+    // BEGIN IMMEDIATE fails on a file that cannot be written: found out now, not at
+    // the first live draw. Another program may be creating the file at this moment:
+    // the write lock decides, and the statements below are idempotent.
+    SqliteTransaction transaction(*opened);
+    if (!transaction.IsOpen() || !opened->Execute(kSchema))
+        return failed("cannot write the record");
+    if (*application != kRecordApplicationId &&
+        !opened->Execute("PRAGMA application_id=" + std::to_string(kRecordApplicationId))) {
+        return failed("cannot write the record");
+    }
+    if (*version != kSchemaVersion &&
+        !opened->Execute("PRAGMA user_version=" + std::to_string(kSchemaVersion))) {
+        return failed("cannot write the record");
+    }
+    if (!transaction.Commit()) return failed("cannot write the record");
     database = std::move(opened);
     lastError.clear();
     return true;
+}
+
+std::nullopt_t RecordStore::Unread(const std::string& what) {
+    Fail(what);
+    return std::nullopt;
 }
 
 bool RecordStore::InsertDraw(const StoredDraw& draw, int64_t seenAt) {
@@ -109,10 +203,12 @@ bool RecordStore::DecideOpen(int64_t now) {
         SqliteStatement query = database->Prepare(
             "SELECT id, plan_kind, plan_name, first_period, last_period, forecast FROM forecasts "
             "WHERE outcome=0");
-        while (query.Next() == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
+        while ((step = query.Next()) == SqliteStatement::Step::Row) {
             open.push_back({query.Integer(0), query.Text(1), query.Text(2), query.Text(3),
                             query.Text(4), query.Text(5)});
         }
+        if (step != SqliteStatement::Step::Done) return false;
     }
     if (open.empty()) return true;
     SqliteStatement window = database->Prepare(
@@ -128,7 +224,8 @@ bool RecordStore::DecideOpen(int64_t now) {
         ForecastOutcome outcome = ForecastOutcome::Open;
         std::string period, numbers;
         window.Bind(1, f.first).Bind(2, f.last);
-        while (window.Next() == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step = SqliteStatement::Step::Error;
+        while ((step = window.Next()) == SqliteStatement::Step::Row) {
             DrawNumbers pieces;
             if (!PlanBook::SplitDraw(window.Text(1), pieces)) continue;
             if (kind->验证预测(pieces, f.forecast)) {
@@ -139,6 +236,7 @@ bool RecordStore::DecideOpen(int64_t now) {
             }
             if (window.Text(0) == f.last) outcome = ForecastOutcome::Miss;
         }
+        if (step == SqliteStatement::Step::Error) return false;
         window.Reset();
         if (outcome == ForecastOutcome::Open) continue;
         decide.Bind(1, f.id)
@@ -205,30 +303,34 @@ bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
     return transaction.Commit() || Fail("cannot commit the live draw");
 }
 
-std::vector<StoredDraw> RecordStore::NewestDraws(int count) {
-    std::vector<StoredDraw> draws;
-    if (!database) return draws;
+std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count) {
+    if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(
         "SELECT period, draw_time, numbers FROM draws ORDER BY period DESC LIMIT ?1");
     query.Bind(1, int64_t{count});
-    while (query.Next() == SqliteStatement::Step::Row) {
+    std::vector<StoredDraw> draws;
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
+    while ((step = query.Next()) == SqliteStatement::Step::Row) {
         draws.push_back({query.Text(0), query.Text(1), query.Text(2)});
     }
+    if (step != SqliteStatement::Step::Done) return Unread("cannot read the draws");
     return draws;
 }
 
-int64_t RecordStore::DrawCount() {
-    if (!database) return 0;
-    SqliteStatement query = database->Prepare("SELECT count(*) FROM draws");
-    return query.Next() == SqliteStatement::Step::Row ? query.Integer(0) : 0;
+std::optional<int64_t> RecordStore::DrawCount() {
+    if (!database) return Unread("no record store");
+    const std::optional<int64_t> count = database->QueryInteger("SELECT count(*) FROM draws");
+    if (!count) return Unread("cannot read the draws");
+    return count;
 }
 
-std::vector<LiveForecast> RecordStore::Forecasts() {
-    std::vector<LiveForecast> forecasts;
-    if (!database) return forecasts;
+std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
+    if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(std::string("SELECT ") + kForecastColumns +
                                               " FROM forecasts ORDER BY issued_at DESC, id DESC");
-    while (query.Next() == SqliteStatement::Step::Row) {
+    std::vector<LiveForecast> forecasts;
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
+    while ((step = query.Next()) == SqliteStatement::Step::Row) {
         LiveForecast f;
         f.id = query.Integer(0);
         f.planKind = query.Text(1);
@@ -246,12 +348,12 @@ std::vector<LiveForecast> RecordStore::Forecasts() {
         f.decidedAt = query.Integer(13);
         forecasts.push_back(std::move(f));
     }
+    if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
     return forecasts;
 }
 
-std::vector<RecordTally> RecordStore::Tallies(int64_t since) {
-    std::vector<RecordTally> tallies;
-    if (!database) return tallies;
+std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
+    if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(
         "SELECT plan_kind, plan_name, period_count, outcome, chance_outcomes, count(*) "
         "FROM forecasts WHERE outcome != 0 AND issued_at >= ?1 "
@@ -259,7 +361,8 @@ std::vector<RecordTally> RecordStore::Tallies(int64_t since) {
         "ORDER BY plan_kind, plan_name, period_count");
     query.Bind(1, since);
     std::map<std::tuple<std::string, std::string, int>, RecordTally> grouped;
-    while (query.Next() == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
+    while ((step = query.Next()) == SqliteStatement::Step::Row) {
         const int periods = static_cast<int>(query.Integer(2));
         RecordTally& t = grouped[{query.Text(0), query.Text(1), periods}];
         t.planKind = query.Text(0);
@@ -270,6 +373,8 @@ std::vector<RecordTally> RecordStore::Tallies(int64_t since) {
         if (query.Integer(3) == static_cast<int64_t>(ForecastOutcome::Hit)) t.hits += n;
         t.chanceSum += n * WindowChance(static_cast<int>(query.Integer(4)), periods);
     }
+    if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
+    std::vector<RecordTally> tallies;
     for (auto& [key, tally] : grouped) tallies.push_back(std::move(tally));
     return tallies;
 }

@@ -15,6 +15,11 @@
 namespace veltra {
 
 inline constexpr const char* kRecordFileName = "record.db";
+// Marks a file as a record (PRAGMA application_id): "VLRC".
+inline constexpr int64_t kRecordApplicationId = 0x564C5243;
+// How long a write waits for another program's transaction (a few rows) before it
+// fails busy.
+inline constexpr int kRecordBusyMilliseconds = 5000;
 
 enum class ForecastOutcome : int { Open = 0, Miss = 1, Hit = 2 };
 
@@ -54,9 +59,19 @@ struct RecordTally {
 class RecordStore {
   public:
     // Opens or creates record.db in directory (created when missing) and makes sure its
-    // tables exist. False, with the reason in error, when it cannot be opened, created
-    // or written, or is no record of ours.
+    // tables exist. The file is only read until it is known to be a record of ours (or
+    // empty); anything else is refused byte for byte as it was. False, with the file
+    // and the reason in error, when it cannot be opened, created or written, or is no
+    // record of ours.
     bool Open(const std::filesystem::path& directory, std::string& error);
+    // After a failed Open: it failed only because another connection held the file's
+    // lock, so a later Open may succeed.
+    bool OpenBusy() const { return openBusy; }
+    // Opens an existing record of ours for reading only: nothing is written through
+    // it, and its reads never wait for another connection's lock (they fail instead).
+    bool OpenForReading(const std::filesystem::path& directory, std::string& error);
+    // How long statements wait out another connection's lock.
+    void SetBusyWait(int milliseconds);
     bool IsOpen() const { return database.has_value(); }
 
     // Each of these is one transaction; false (nothing written, reason in LastError)
@@ -68,24 +83,32 @@ class RecordStore {
     // A live draw and the forecasts issued after it (their ids are filled in).
     bool AddLiveDraw(const StoredDraw& draw, int64_t seenAt, std::vector<LiveForecast>& issued);
 
-    // The newest count draws by period, newest first.
-    std::vector<StoredDraw> NewestDraws(int count);
-    int64_t DrawCount();
+    // The reads: nothing (reason in LastError) when the read fails at any step, never
+    // a part of the answer.
+    // The newest count draws by period, newest first (count -1: all).
+    std::optional<std::vector<StoredDraw>> NewestDraws(int count);
+    std::optional<int64_t> DrawCount();
     // Every live forecast, newest first.
-    std::vector<LiveForecast> Forecasts();
+    std::optional<std::vector<LiveForecast>> Forecasts();
     // The decided forecasts issued at or after since (Unix seconds), per plan kind,
     // name and period setting.
-    std::vector<RecordTally> Tallies(int64_t since);
+    std::optional<std::vector<RecordTally>> Tallies(int64_t since);
 
     const std::string& LastError() const { return lastError; }
+    // The last failure was another connection's lock: the same write may succeed later.
+    bool LastFailureBusy() const { return lastFailureBusy; }
 
   private:
     bool Fail(const std::string& what);
+    std::nullopt_t Unread(const std::string& what);
     bool InsertDraw(const StoredDraw& draw, int64_t seenAt);
     bool DecideOpen(int64_t now);
 
     std::optional<SqliteDatabase> database;
     std::string lastError;
+    bool openBusy = false;
+    bool lastFailureBusy = false;
+    int busyMilliseconds = kRecordBusyMilliseconds;
 };
 
 }  // namespace veltra

@@ -279,6 +279,11 @@ std::string HeadlessWindowSystem::BrowserAddress(std::string_view window,
 void HeadlessWindowSystem::ProcessPendingEvents() {
     ++pendingRuns;
     if (pendingHook) pendingHook();
+    DeliverRecordChanged();
+}
+
+void HeadlessWindowSystem::DeliverRecordChanged() {
+    if (recordChanged.exchange(false) && events) events->OnRecordChanged();
 }
 
 MessageResult HeadlessWindowSystem::ShowMessage(std::string_view text, MessageButtons buttons) {
@@ -363,6 +368,11 @@ void HeadlessWindowSystem::SetRecordNotify(bool on) {
 void HeadlessWindowSystem::ShowRecordWindow(const RecordView& view) {
     recordView = view;
     recordWindowOpen = true;
+    ++recordWindowRaises;
+}
+
+void HeadlessWindowSystem::RefreshRecordWindow(const RecordView& view) {
+    if (recordWindowOpen) recordView = view;
 }
 
 void HeadlessWindowSystem::ShowTrendWindow(const TrendView& view) {
@@ -411,6 +421,7 @@ int HeadlessWindowSystem::RunMessageLoop() {
     const auto start = Clock::now() - std::chrono::milliseconds(virtualNow);
     while (!quitRequested) {
         if (idleHook) idleHook();
+        DeliverRecordChanged();
         if (quitRequested) break;
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

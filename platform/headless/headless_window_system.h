@@ -108,10 +108,13 @@ class HeadlessWindowSystem : public WindowSystem {
     void ShowBalloonTip(std::string_view window, std::string_view control, std::string_view text,
                         int x, int y) override;
     void ShowRecordWindow(const RecordView& view) override;
+    void RefreshRecordWindow(const RecordView& view) override;
     bool RecordWindowOpen() const override { return recordWindowOpen; }
     void ShowTrendWindow(const TrendView& view) override;
     void UpdateTrendWindow(const TrendView& view) override;
     bool TrendWindowOpen() const override { return trendWindowOpen; }
+    // Delivered at the next ProcessPendingEvents or turn of the message loop.
+    void PostRecordChanged() override { recordChanged = true; }
     void ShowNotification(std::string_view title, std::string_view body) override;
     // Runs timers in real time (sleeping between them) until QuitMessageLoop.
     int RunMessageLoop() override;
@@ -170,6 +173,8 @@ class HeadlessWindowSystem : public WindowSystem {
     // What the trend window shows, and how many times it was shown.
     const TrendView& ShownTrend() const { return trendView; }
     int TrendShows() const { return trendShows; }
+    // How often the record window was brought to the front with the focus.
+    int RecordWindowRaises() const { return recordWindowRaises; }
     int PendingEventRuns() const { return pendingRuns; }
     bool QuitRequested() const { return quitRequested; }
     int ExitCode() const { return exitCode; }
@@ -178,6 +183,7 @@ class HeadlessWindowSystem : public WindowSystem {
     ControlState* Find(std::string_view window, std::string_view control);
     WindowState* FindWindow(std::string_view window);
     void Changed();
+    void DeliverRecordChanged();
 
     std::map<std::string, WindowState, std::less<>> windows;
     // Controls written before any window exists (e.g. by a bare plan display).
@@ -196,6 +202,8 @@ class HeadlessWindowSystem : public WindowSystem {
     TrendView trendView;
     bool trendWindowOpen = false;
     int trendShows = 0;
+    int recordWindowRaises = 0;
+    std::atomic<bool> recordChanged{false};
     std::string clipboard;
     int pendingRuns = 0;
     int64_t virtualNow = 0;

@@ -208,6 +208,10 @@ void TerminalView::HandleKey(char key) {
         windows.Click(kMainWindow, control::kClearButton);
     } else if (key == 'e' || key == 'E') {
         const RecordExport record = windows.ExportRecord();
+        if (!record.error.empty()) {
+            Say("导出失败：" + record.error);
+            return;
+        }
         if (record.fileName.empty()) {
             Say("没有可导出的记录");
             return;

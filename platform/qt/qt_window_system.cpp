@@ -779,6 +779,21 @@ void QtWindowSystem::ShowRecordWindow(const RecordView& view) {
     recordWindow->activateWindow();
 }
 
+void QtWindowSystem::RefreshRecordWindow(const RecordView& view) {
+    if (RecordWindowOpen()) recordWindow->SetView(view);
+}
+
+void QtWindowSystem::PostRecordChanged() {
+    if (recordChangePosted.exchange(true)) return;  // one is on its way
+    QMetaObject::invokeMethod(
+        recordWakeUps.get(),
+        [this] {
+            recordChangePosted = false;
+            Dispatch([](WindowEvents& e) { e.OnRecordChanged(); });
+        },
+        Qt::QueuedConnection);
+}
+
 bool QtWindowSystem::RecordWindowOpen() const {
     return recordWindow && recordWindow->isVisible();
 }

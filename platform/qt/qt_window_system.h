@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <map>
@@ -95,10 +96,12 @@ class QtWindowSystem final : public WindowSystem {
     int RunMessageLoop() override;
     void QuitMessageLoop(int exitCode) override;
     void ShowRecordWindow(const RecordView& view) override;
+    void RefreshRecordWindow(const RecordView& view) override;
     bool RecordWindowOpen() const override;
     void ShowTrendWindow(const TrendView& view) override;
     void UpdateTrendWindow(const TrendView& view) override;
     bool TrendWindowOpen() const override;
+    void PostRecordChanged() override;
     // A notification through the desktop's notification service; none without one.
     void ShowNotification(std::string_view title, std::string_view body) override;
 
@@ -154,6 +157,9 @@ class QtWindowSystem final : public WindowSystem {
     std::function<void(const std::string&)> firstPaintListener;
     QPointer<RecordWindow> recordWindow;
     QPointer<TrendWindow> trendWindow;
+    // Receives the record's wake-ups on the window's thread; with it go those not yet run.
+    std::unique_ptr<QObject> recordWakeUps = std::make_unique<QObject>();
+    std::atomic<bool> recordChangePosted{false};
 };
 
 }  // namespace veltra

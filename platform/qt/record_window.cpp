@@ -152,6 +152,13 @@ void RecordWindow::Export() {
 
 bool RecordWindow::SaveExport(const QString& path) {
     const RecordExport record = onExport ? onExport() : RecordExport{};
+    // A record that could not be read is not exported in part: nothing is written.
+    if (!record.error.empty()) {
+        status->setText(QStringLiteral("导出失败：%1").arg(Q(record.error)));
+        QMessageBox::warning(this, QStringLiteral("导出CSV"),
+                             QStringLiteral("导出失败，没有写入文件：%1").arg(Q(record.error)));
+        return false;
+    }
     // Written beside the target and renamed over it: a failed write leaves no half file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||

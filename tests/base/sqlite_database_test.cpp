@@ -45,10 +45,19 @@ TEST(SqliteDatabase, BindsRunsAndReadsBack) {
     EXPECT_TRUE(select.IsNull(2));
     EXPECT_EQ(select.Next(), SqliteStatement::Step::Done);
 
-    EXPECT_FALSE(database.Prepare("SELEC nonsense").IsValid());
+    // A statement that failed to prepare takes bindings, resets and steps as failures.
+    SqliteStatement broken = database.Prepare("SELEC nonsense");
+    EXPECT_FALSE(broken.IsValid());
+    broken.Bind(1, int64_t{1}).Bind(2, chinese);
+    broken.Reset();
+    EXPECT_EQ(broken.Next(), SqliteStatement::Step::Error);
+    EXPECT_FALSE(broken.Run());
     EXPECT_EQ(database.UserVersion(), 0);
     ASSERT_TRUE(database.Execute("PRAGMA user_version = 3"));
     EXPECT_EQ(database.UserVersion(), 3);
+    EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM t"), 1);
+    EXPECT_EQ(database.QueryInteger("SELECT n FROM t WHERE k = 'none'"), std::nullopt) << "no row";
+    EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM missing"), std::nullopt);
 }
 
 TEST(SqliteDatabase, TransactionRollsBackUnlessCommitted) {

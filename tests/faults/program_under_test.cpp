@@ -67,7 +67,10 @@ void ProgramUnderTest::KillServer() {
 bool ProgramUnderTest::Start(ProgramInstance& instance) {
     instance.application = std::make_unique<Application>(instance.windows, clock, instance.launcher,
                                                          transport, environment);
-    return instance.application->Start(instance.exitCode);
+    if (beforeStart) beforeStart(*instance.application);
+    if (!instance.application->Start(instance.exitCode)) return false;
+    instance.SettleRecord();
+    return true;
 }
 
 int64_t ProgramUnderTest::Requests(const std::string& kind) const {

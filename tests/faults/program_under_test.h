@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,8 +39,18 @@ struct ProgramInstance {
     std::string Plan() const;
     int HistoryRows() const;
     std::string TopPeriod() const;
-    // One working tick of the countdown: three ticks of its 100 ms timer.
-    void WorkingTick() { windows.AdvanceTime(300); }
+    // One working tick of the countdown: three ticks of its 100 ms timer; then the
+    // record's thread has written what the tick handed it, and the window shows it.
+    void WorkingTick() {
+        windows.AdvanceTime(300);
+        SettleRecord();
+    }
+    // Waits for the record's thread to try what it was handed, then runs the window's
+    // pending events (the record's wake-up among them).
+    void SettleRecord() {
+        application->Record().WaitIdle();
+        windows.ProcessPendingEvents();
+    }
 };
 
 class ProgramUnderTest {
@@ -51,8 +62,11 @@ class ProgramUnderTest {
     bool Serve(std::vector<std::string> args, int64_t now);
     // Kills the server at once (SIGKILL); the next Serve uses its ports again.
     void KillServer();
-    // Starts a copy of the program at the fixture's clock; true when its main window is up.
+    // Starts a copy of the program at the fixture's clock; true when its main window is
+    // up (and its record settled).
     bool Start(ProgramInstance& instance);
+    // Runs on each program before its start.
+    std::function<void(Application&)> beforeStart;
     // How many requests of one kind ("handshake", "newestdraw", "newphase", ...) the
     // running server has received since it started.
     int64_t Requests(const std::string& kind) const;

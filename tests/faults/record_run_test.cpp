@@ -9,6 +9,7 @@
 
 #include "app/main_window_design.h"
 #include "app/settings_file.h"
+#include "base/sqlite_database.h"
 #include "tests/faults/program_under_test.h"
 #include "tests/support/file_bytes.h"
 
@@ -26,7 +27,7 @@ constexpr const char* kNoRecord =
     "实盘记录：近7天 预测0期 中0期 —，随机 —；全部 预测0期 中0期 —，随机 —";
 
 std::vector<LiveForecast> Forecasts(ProgramInstance& p) {
-    return p.application->Record().Store().Forecasts();
+    return p.application->Record().Store().Forecasts().value_or(std::vector<LiveForecast>{});
 }
 
 // A live draw: the server moves on to the draw's time and the countdown takes it.
@@ -127,6 +128,86 @@ TEST(RecordRuns, AStoreThatCannotBeUsedIsSaidOnceAndThePlanIsAsWithoutOne) {
     EXPECT_EQ(test::FileBytes(data / "record.db"), std::string(8192, '\x5a'));
 }
 
+TEST(RecordRuns, ARecordThatCannotBeReadIsSaidAndNotExported) {
+    ProgramUnderTest fixture;
+    const auto data = fixture.dir.Path() / "data";
+    fixture.environment.dataDirectory = data;
+    ASSERT_TRUE(fixture.Serve({}, k1005));
+    fixture.clock.now = k1005;
+    ProgramInstance p;
+    ASSERT_TRUE(fixture.Start(p));
+    std::string error;
+    auto other = SqliteDatabase::Open((data / kRecordFileName).string(),
+                                      SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->Execute("DROP TABLE forecasts"));
+
+    const RecordExport csv = p.windows.ExportRecord();
+    EXPECT_TRUE(csv.bytes.empty()) << "not a cut record";
+    EXPECT_TRUE(csv.error.starts_with("实盘记录无法读取：")) << csv.error;
+    p.windows.Click(kMainWindow, control::kRecordButton);
+    EXPECT_TRUE(p.windows.ShownRecord().status.starts_with("实盘记录无法读取："))
+        << p.windows.ShownRecord().status;
+    EXPECT_TRUE(p.windows.ShownRecord().trend.empty());
+    p.windows.Click(kMainWindow, control::kClearButton);
+    EXPECT_TRUE(p.Text(control::kRecordLine).starts_with("实盘记录：无法读取"))
+        << p.Text(control::kRecordLine);
+}
+
+// Another program holds record.db's write lock: at the start and during live draws.
+// The window shows every draw at once; what could not be written waits and is written,
+// in order, at the first draw after the file is free.
+TEST(RecordRuns, ARecordAnotherProgramHoldsDelaysNoDrawAndCatchesUpWhenFreed) {
+    ProgramUnderTest fixture;
+    const auto data = fixture.dir.Path() / "data";
+    fixture.environment.dataDirectory = data;
+    // A write finds the lock at once instead of waiting it out: the test needs no time
+    // to pass for a write to wait for the next draw.
+    fixture.beforeStart = [](Application& program) { program.Record().SetBusyWait(0); };
+    ASSERT_TRUE(fixture.Serve({}, k1005));
+    fixture.clock.now = k1005;
+    {
+        // An earlier run made the record.
+        ProgramInstance earlier;
+        ASSERT_TRUE(fixture.Start(earlier));
+    }
+    std::string error;
+    auto other = SqliteDatabase::Open((data / kRecordFileName).string(),
+                                      SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->Execute("BEGIN EXCLUSIVE"));
+
+    ProgramInstance p;
+    ASSERT_TRUE(fixture.Start(p)) << "the start does not wait for the record";
+    EXPECT_EQ(p.windows.Control(kMainWindow, control::kBalloonTip)->balloonShows, 0)
+        << "a busy record is no fault";
+    SwitchPeriods(p, 1);
+    LiveDraw(fixture, p, kDraw011);
+    EXPECT_EQ(p.TopPeriod(), "20261211011") << "shown while the record is locked";
+    p.windows.Click(kMainWindow, control::kRecordButton);
+    EXPECT_NE(p.windows.ShownRecord().status.find("另一个程序正占用记录，2 次写入"),
+              std::string::npos)
+        << p.windows.ShownRecord().status;
+    LiveDraw(fixture, p, kDraw012);
+    EXPECT_EQ(p.TopPeriod(), "20261211012");
+    EXPECT_NE(p.windows.ShownRecord().status.find("3 次写入"), std::string::npos)
+        << p.windows.ShownRecord().status;
+
+    // Freed: the next draw writes everything that waited, in order.
+    ASSERT_TRUE(other->Execute("COMMIT"));
+    LiveDraw(fixture, p, kDraw013);
+    EXPECT_EQ(p.application->Record().Store().DrawCount(), 53) << "50 of the start, 011..013";
+    const std::vector<LiveForecast> kept = Forecasts(p);
+    ASSERT_EQ(kept.size(), 3u) << "one forecast per live draw, none lost";
+    EXPECT_EQ(kept[2].firstPeriod, "20261211012");
+    EXPECT_NE(kept[2].outcome, ForecastOutcome::Open) << "decided by 012, written after it";
+    EXPECT_EQ(kept[0].firstPeriod, "20261211014");
+    EXPECT_EQ(p.windows.ShownRecord().trend.back().period, "20261211013")
+        << "the open window follows";
+    EXPECT_EQ(p.windows.ShownRecord().status.find("另一个程序"), std::string::npos);
+    EXPECT_EQ(p.windows.Control(kMainWindow, control::kBalloonTip)->balloonShows, 0);
+}
+
 TEST(RecordRuns, TwoProgramsOnOneDataDirectoryBothKeepTheirRecord) {
     ProgramUnderTest fixture;
     fixture.environment.dataDirectory = fixture.dir.Path() / "data";
@@ -181,6 +262,7 @@ TEST(RecordRuns, ALiveDrawNotifiesWhenTheUserAskedAndTheSwitchIsStored) {
     EXPECT_TRUE(n.body.starts_with("012期 和值大小【")) << n.body;
     EXPECT_TRUE(n.body.ends_with("→中") || n.body.ends_with("→挂")) << n.body;
     EXPECT_EQ(p.windows.ShownRecord().trend.size(), 52u) << "the open record window follows";
+    EXPECT_EQ(p.windows.RecordWindowRaises(), 1) << "opened once; a draw does not raise it";
 
     const RecordExport csv = p.windows.ExportRecord();
     EXPECT_TRUE(csv.fileName.starts_with("吉林快3记录-20261211-")) << csv.fileName;

@@ -35,7 +35,7 @@ std::vector<LiveForecast> Kept(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
     EXPECT_TRUE(store.Open(data, error)) << error;
-    return store.Forecasts();
+    return store.Forecasts().value_or(std::vector<LiveForecast>{});
 }
 
 // One run: up to its record line, then through `draws` live draws; ended with SIGTERM.

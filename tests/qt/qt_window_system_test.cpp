@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
@@ -138,6 +139,28 @@ class QtWindowSystemTest : public ::testing::Test {
     Recorder events;
     QWidget* window = nullptr;
 };
+
+TEST_F(QtWindowSystemTest, ARefreshedRecordWindowTakesNeitherTheFrontNorTheFocus) {
+    Show();
+    RecordView view;
+    view.status = "第一次";
+    windows.RefreshRecordWindow(view);
+    EXPECT_EQ(windows.RecordWindowWidget(), nullptr) << "a refresh opens nothing";
+    windows.ShowRecordWindow(view);
+    RecordWindow* record = windows.RecordWindowWidget();
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(record));
+    // The user goes back to the main window; a draw refreshes the record window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    view.status = "第二次";
+    windows.RefreshRecordWindow(view);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::FindControl<QLabel>(record, record_control::kStatusLabel)->text(),
+              QStringLiteral("第二次"));
+    EXPECT_EQ(QApplication::activeWindow(), window) << "the focus stays where the user is";
+    record->close();
+}
 
 TEST_F(QtWindowSystemTest, BuildsEveryControlAsANamedWidgetInDescriptionOrder) {
     const WindowDesign design = TestWindow();

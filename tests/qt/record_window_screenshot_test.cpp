@@ -85,6 +85,8 @@ TEST(RecordWindowScreenshot, WithTwoDaysOfRecord) {
     Application program(windows, clock, launcher, transport, environment);
     int code = -1;
     ASSERT_TRUE(program.Start(code));
+    program.Record().WaitIdle();
+    windows.ProcessPendingEvents();
     QWidget* main = windows.WindowWidgetOf(kMainWindow);
     QTest::mouseClick(test::FindControl(main, control::kRecordButton), Qt::LeftButton);
     RecordWindow* record = windows.RecordWindowWidget();

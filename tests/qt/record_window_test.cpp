@@ -2,10 +2,13 @@
 // button opens it with the honest record, the trend of the newest 100 draws and the
 // live forecasts; the date filter, the CSV export's bytes and the 新开奖通知 switch
 // stored in 配置.ini.
+#include "platform/qt/record_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -13,8 +16,8 @@
 #include "app/application.h"
 #include "app/main_window_design.h"
 #include "app/settings_file.h"
+#include "base/sqlite_database.h"
 #include "platform/qt/qt_window_system.h"
-#include "platform/qt/record_window.h"
 #include "platform/qt/trend_chart.h"
 #include "record/record_store.h"
 #include "record/record_time.h"
@@ -82,6 +85,9 @@ class RecordWindowTest : public ::testing::Test {
         program = std::make_unique<Application>(windows, clock, launcher, transport, environment);
         int code = -1;
         ASSERT_TRUE(program->Start(code));
+        // The record's thread has opened the record and written the start-up's draws.
+        program->Record().WaitIdle();
+        windows.ProcessPendingEvents();
         QWidget* main = windows.WindowWidgetOf(kMainWindow);
         auto* button = test::FindControl(main, control::kRecordButton);
         ASSERT_NE(button, nullptr);
@@ -181,6 +187,34 @@ TEST_F(RecordWindowTest, ExportWritesTheCsvWhereTheUserChose) {
     QTest::mouseClick(Control(record_control::kExportButton), Qt::LeftButton);
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing"));
+}
+
+TEST_F(RecordWindowTest, ARecordThatCannotBeReadIsSaidAndNothingIsExported) {
+    // Another program breaks the file while the window is open.
+    std::string error;
+    auto other = SqliteDatabase::Open((dir.Path() / "data" / kRecordFileName).string(),
+                                      SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->Execute("DROP TABLE forecasts"));
+
+    const auto path = dir.Path() / "out.csv";
+    record->chooseSavePath = [&](const QString&) { return QString::fromStdString(path.string()); };
+    test::MessageBoxAnswerer answerer;
+    QTest::mouseClick(Control(record_control::kExportButton), Qt::LeftButton);
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no file, not a cut one";
+    auto* status = Control<QLabel>(record_control::kStatusLabel);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("导出失败")))
+        << status->text().toStdString();
+
+    // Opened again: the window says the record cannot be read, and shows no rows.
+    QTest::mouseClick(
+        test::FindControl(windows.WindowWidgetOf(kMainWindow), control::kRecordButton),
+        Qt::LeftButton);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("实盘记录无法读取")))
+        << status->text().toStdString();
+    EXPECT_EQ(Control<QTableView>(record_control::kForecastTable)->model()->rowCount(), 0);
 }
 
 TEST_F(RecordWindowTest, TheNotificationSwitchIsStoredInTheSettingsFile) {

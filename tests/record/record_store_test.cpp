@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,12 +64,12 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
     RecordStore store;
     std::string error;
     ASSERT_TRUE(store.Open(data, error)) << error;
-    const std::vector<StoredDraw> draws = store.NewestDraws(10);
+    const std::vector<StoredDraw> draws = store.NewestDraws(10).value();
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(draws[0].period, "20261211011");
     EXPECT_EQ(draws[0].numbers, "1,2,3");
     EXPECT_EQ(draws[2].period, "20261211009");
-    const std::vector<LiveForecast> forecasts = store.Forecasts();
+    const std::vector<LiveForecast> forecasts = store.Forecasts().value();
     ASSERT_EQ(forecasts.size(), 1u);
     EXPECT_EQ(forecasts[0].firstPeriod, "20261211012");
     EXPECT_EQ(forecasts[0].lastPeriod, "20261211014");
@@ -86,13 +88,13 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     // 012 small, 013 big: a hit at 013, 014 changes nothing.
     std::vector<LiveForecast> none;
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211012", "1,1,1"), 2, none));
-    EXPECT_EQ(store.Forecasts()[0].outcome, ForecastOutcome::Open);
+    EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::Open);
     std::vector<LiveForecast> next = {Forecast("20261211013", 2, "小")};
     next[0].firstPeriod = "20261211014";
     next[0].lastPeriod = "20261211015";
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211013", "6,6,6"), 3, next));
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211014", "6,6,5"), 4, none));
-    std::vector<LiveForecast> forecasts = store.Forecasts();
+    std::vector<LiveForecast> forecasts = store.Forecasts().value();
     ASSERT_EQ(forecasts.size(), 2u);
     const LiveForecast& first = forecasts[1];
     EXPECT_EQ(first.outcome, ForecastOutcome::Hit);
@@ -101,11 +103,11 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Open) << "014 missed, 015 still to come";
     // Draws that come in at a start-up decide too: 015 big, the window's last: missed.
     ASSERT_TRUE(store.AddDraws({Draw("20261211015", "4,4,5")}, 5));
-    forecasts = store.Forecasts();
+    forecasts = store.Forecasts().value();
     EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Miss);
     EXPECT_EQ(forecasts[0].hitPeriod, "");
 
-    const std::vector<RecordTally> tallies = store.Tallies(0);
+    const std::vector<RecordTally> tallies = store.Tallies(0).value();
     ASSERT_EQ(tallies.size(), 2u) << "one per period setting";
     EXPECT_EQ(tallies[0].periodCount, 2);
     EXPECT_EQ(tallies[0].decided, 1);
@@ -114,7 +116,30 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     EXPECT_EQ(tallies[1].periodCount, 3);
     EXPECT_EQ(tallies[1].hits, 1);
     EXPECT_DOUBLE_EQ(tallies[1].chanceSum, 0.875);
-    EXPECT_TRUE(store.Tallies(1796954701).empty()) << "issued before the span";
+    EXPECT_TRUE(store.Tallies(1796954701).value().empty()) << "issued before the span";
+}
+
+TEST(RecordStore, AReadThatFailsIsAFailureNeverAnEmptyRecord) {
+    TempDir dir;
+    RecordStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    std::vector<LiveForecast> issued = {Forecast("20261211011", 1, "大")};
+    ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 1, issued));
+    ASSERT_TRUE(store.AddDraws({Draw("20261211012", "6,6,6")}, 2));
+    ASSERT_EQ(store.Tallies(0).value().size(), 1u);
+    // Another program breaks the file under the open store.
+    auto other = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
+                                      SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->Execute("DROP TABLE forecasts; DROP TABLE draws;"));
+    EXPECT_FALSE(store.Forecasts());
+    EXPECT_NE(store.LastError().find("no such table"), std::string::npos) << store.LastError();
+    EXPECT_FALSE(store.Tallies(0));
+    EXPECT_FALSE(store.NewestDraws(10));
+    EXPECT_FALSE(store.DrawCount());
+    RecordStore closed;
+    EXPECT_FALSE(closed.Forecasts()) << "no store is no record, not an empty one";
 }
 
 TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
@@ -151,19 +176,112 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
     }
 }
 
-TEST(RecordStore, ANewerFormatIsLeftAlone) {
-    TempDir dir;
-    {
-        std::string error;
-        auto database = SqliteDatabase::Open((dir.Path() / "record.db").string(),
-                                             SqliteDatabase::Mode::ReadWriteCreate, error);
-        ASSERT_TRUE(database) << error;
-        ASSERT_TRUE(database->Execute("PRAGMA user_version=99"));
-    }
-    RecordStore store;
+// A database file at path made by the statements given (in rollback-journal mode, so
+// that a switch to write-ahead logging would change its header).
+void MakeDatabase(const std::filesystem::path& path, const std::string& statements) {
     std::string error;
-    EXPECT_FALSE(store.Open(dir.Path(), error));
-    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+    auto database =
+        SqliteDatabase::Open(path.string(), SqliteDatabase::Mode::ReadWriteCreate, error);
+    ASSERT_TRUE(database) << error;
+    ASSERT_TRUE(database->Execute(statements)) << database->LastError();
+}
+
+// The first release's schema: no application_id.
+constexpr const char* kFirstReleaseSchema = R"(
+CREATE TABLE draws(period TEXT PRIMARY KEY, draw_time TEXT NOT NULL, numbers TEXT NOT NULL,
+  seen_at INTEGER NOT NULL);
+CREATE TABLE forecasts(id INTEGER PRIMARY KEY, plan_kind TEXT NOT NULL,
+  plan_name TEXT NOT NULL, period_count INTEGER NOT NULL, first_period TEXT NOT NULL,
+  last_period TEXT NOT NULL, forecast TEXT NOT NULL, issued_at INTEGER NOT NULL,
+  issued_text TEXT NOT NULL, chance_outcomes INTEGER NOT NULL,
+  outcome INTEGER NOT NULL DEFAULT 0, hit_period TEXT NOT NULL DEFAULT '',
+  hit_numbers TEXT NOT NULL DEFAULT '', decided_at INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(plan_kind, plan_name, period_count, first_period, forecast));
+CREATE INDEX forecasts_issued ON forecasts(issued_at);
+INSERT INTO draws VALUES('20261211001', '2026-12-11 08:40:00', '1,2,3', 1);
+PRAGMA user_version=1;
+)";
+
+TEST(RecordStore, AFileNotOursOrNewerIsReadOnlyAndLeftByteForByte) {
+    TempDir dir;
+    const auto other = dir.Path() / "other.sqlite";
+    MakeDatabase(other, "CREATE TABLE mine(x); PRAGMA user_version=7;");
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> make;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"foreign",
+         [](const auto& file) {
+             MakeDatabase(file, "CREATE TABLE mine(x); PRAGMA user_version=7;");
+         },
+         "record.db: not a record (another SQLite database)"},
+        {"foreign-version-0", [](const auto& file) { MakeDatabase(file, "CREATE TABLE mine(x);"); },
+         "record.db: not a record (another SQLite database)"},
+        {"foreign-version-1",
+         [](const auto& file) {
+             MakeDatabase(file, std::string(kFirstReleaseSchema) + "CREATE TABLE mine(x);");
+         },
+         "record.db: not a record (another SQLite database)"},
+        {"newer",
+         [](const auto& file) {
+             MakeDatabase(file, std::string(kFirstReleaseSchema) +
+                                    "PRAGMA application_id=1447842371; PRAGMA user_version=2;");
+         },
+         "record.db: a record written by a newer version of the program (schema 2)"},
+        {"text", [](const auto& file) { std::ofstream(file) << std::string(4096, 'x'); },
+         "record.db: not a record (file is not a database)"},
+        {"link", [&](const auto& file) { std::filesystem::create_symlink(other, file); },
+         "record.db: not a record (another SQLite database)"},
+        {"dangling",
+         [&](const auto& file) { std::filesystem::create_symlink(dir.Path() / "nowhere", file); },
+         "record.db: not a record (a link to a file that does not exist)"},
+        {"directory", [](const auto& file) { std::filesystem::create_directories(file); },
+         "record.db: not a record (not a regular file)"},
+    };
+    for (const Case& c : cases) {
+        const auto data = dir.Path() / c.name;
+        std::filesystem::create_directories(data);
+        const auto file = data / kRecordFileName;
+        c.make(file);
+        const bool regular = std::filesystem::is_regular_file(file);
+        const std::string before = regular ? test::FileBytes(file) : "";
+        const std::string otherBefore = test::FileBytes(other);
+        RecordStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(data, error)) << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(store.OpenBusy()) << c.name;
+        if (regular) {
+            EXPECT_TRUE(test::FileBytes(file) == before) << c.name << " was changed";
+        }
+        EXPECT_TRUE(test::FileBytes(other) == otherBefore) << c.name << " changed the linked file";
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "nowhere")) << c.name;
+    }
+}
+
+TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
+    TempDir dir;
+    MakeDatabase(dir.Path() / kRecordFileName, kFirstReleaseSchema);
+    {
+        RecordStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+        ASSERT_EQ(store.DrawCount(), 1);
+        std::vector<LiveForecast> issued = {Forecast("20261211002", 1, "大")};
+        ASSERT_TRUE(store.AddLiveDraw(Draw("20261211002", "6,6,6"), 2, issued));
+    }
+    std::string error;
+    auto raw = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
+                                    SqliteDatabase::Mode::ReadWrite, error);
+    ASSERT_TRUE(raw) << error;
+    EXPECT_EQ(raw->QueryInteger("PRAGMA application_id"), kRecordApplicationId) << "now marked";
+    EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 1);
+    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM forecasts"), 1);
+    RecordStore again;
+    EXPECT_TRUE(again.Open(dir.Path(), error)) << error;
 }
 
 // Writes live draws with one forecast each, period after period, for ever; reports each
@@ -183,14 +301,14 @@ TEST(RecordStore, ANewerFormatIsLeftAlone) {
 // Every forecast stored has the draw it was issued after: a write is whole or absent.
 void ExpectWholeWrites(const std::filesystem::path& data) {
     std::string error;
-    auto database = SqliteDatabase::Open((data / "record.db").string(),
-                                         SqliteDatabase::Mode::ReadWrite, error);
+    auto database =
+        SqliteDatabase::Open((data / "record.db").string(), SqliteDatabase::Mode::ReadWrite, error);
     ASSERT_TRUE(database) << error;
     SqliteStatement check = database->Prepare("PRAGMA integrity_check");
     ASSERT_EQ(check.Next(), SqliteStatement::Step::Row);
     EXPECT_EQ(check.Text(0), "ok");
-    SqliteStatement counts = database->Prepare(
-        "SELECT (SELECT count(*) FROM draws), (SELECT count(*) FROM forecasts)");
+    SqliteStatement counts =
+        database->Prepare("SELECT (SELECT count(*) FROM draws), (SELECT count(*) FROM forecasts)");
     ASSERT_EQ(counts.Next(), SqliteStatement::Step::Row);
     EXPECT_EQ(counts.Integer(0), counts.Integer(1));
 }
@@ -224,7 +342,7 @@ TEST(RecordStore, AWriterKilledAtAnyMomentLeavesWholeTransactions) {
     RecordStore store;
     std::string error;
     ASSERT_TRUE(store.Open(data, error)) << error;
-    EXPECT_GE(store.DrawCount(), 20 * 1 + 0);
+    EXPECT_GE(store.DrawCount().value(), 20 * 1 + 0);
 }
 
 TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
@@ -262,7 +380,7 @@ TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
     std::string error;
     ASSERT_TRUE(store.Open(data, error)) << error;
     EXPECT_EQ(store.DrawCount(), 2 * kWrites);
-    EXPECT_EQ(store.Forecasts().size(), 2u * kWrites);
+    EXPECT_EQ(store.Forecasts().value().size(), 2u * kWrites);
     ExpectWholeWrites(data);
 }
 

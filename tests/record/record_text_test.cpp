@@ -5,6 +5,7 @@
 #include "record/honest_record.h"
 #include "record/record_csv.h"
 #include "record/record_time.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/scoped_time_zone.h"
 
 namespace veltra {
@@ -18,6 +19,12 @@ TEST(HonestRecord, TheLineSaysBothSpansWithTheChanceBesideTheHitRate) {
               "全部 预测40期 中30期 75.00%，随机 87.50%");
     EXPECT_EQ(RecordLine({}, {}),
               "实盘记录：近7天 预测0期 中0期 —，随机 —；全部 预测0期 中0期 —，随机 —");
+    // A desktop that writes decimal commas changes nothing.
+    test::ScopedCommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << comma.Error();
+    EXPECT_EQ(TallyText(week), "预测12期 中10期 83.33%，随机 87.50%");
+    EXPECT_EQ(PercentText(1, 3), "33.33%");
+    EXPECT_EQ(PercentText(2, 3), "66.67%");
 }
 
 TEST(RecordCsv, BomHeaderAndQuotedRows) {
@@ -45,6 +52,18 @@ TEST(RecordCsv, BomHeaderAndQuotedRows) {
     hostile.forecast = "=cmd|\"x\"";
     EXPECT_NE(RecordCsv({}, {hostile}).find(",\"'=cmd|\"\"x\"\"\","), std::string::npos)
         << "a formula is escaped and quotes doubled";
+    // Every first character a spreadsheet reads as the start of a formula: escaped.
+    const struct {
+        const char* text;
+        const char* field;  // as the row holds it, between its neighbours' commas
+    } formulas[] = {
+        {"=1+1", ",'=1+1,"},         {"+1", ",'+1,"},     {"-1", ",'-1,"},
+        {"@SUM(A1)", ",'@SUM(A1),"}, {"\t=1", ",'\t=1,"}, {"\r=1", ",\"'\r=1\","},
+    };
+    for (const auto& formula : formulas) {
+        hostile.forecast = formula.text;
+        EXPECT_NE(RecordCsv({}, {hostile}).find(formula.field), std::string::npos) << formula.text;
+    }
 }
 
 TEST(RecordTime, PeriodsCountOnAcrossDaysMonthsAndYears) {

@@ -49,7 +49,9 @@ class RecordingEvents : public WindowEvents {
             windows.ShowTrendWindow(BuildTrendView(TwelveDraws(), {"20261211", "20261205"}));
         }
     }
-    RecordExport OnRecordExport() override { return {"吉林快3记录-test.csv", "\xEF\xBB\xBFok"}; }
+    RecordExport OnRecordExport() override {
+        return {"吉林快3记录-test.csv", "\xEF\xBB\xBFok", ""};
+    }
     HeadlessWindowSystem& windows;
     std::vector<std::string> clicks;
 };
