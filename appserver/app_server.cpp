@@ -7,8 +7,8 @@
 // the request deadline, the keep-alive timeout, the send timeout, or a fault's delay.
 #include "appserver/app_server.h"
 
-#include <sys/resource.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -302,9 +302,11 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         });
     }
 
-    // Bytes read: dropped while lingering, else parsed; true when more are wanted.
+    // Bytes read: dropped after a refusal (a 408 is refused while a read waits), else
+    // parsed; true when more are wanted.
     bool Take(const char* data, size_t n) {
-        if (state == State::kLingering) return true;  // what a refused client still sends
+        if (state == State::kLingering || refused)
+            return true;  // what a refused client still sends
         if (state == State::kClosed) return false;
         if (state == State::kIdle) {
             // The first bytes of the next request: from now on it has a deadline.
@@ -339,9 +341,10 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         }
         input.erase(0, used);
         if (ec) {
-            const int status = ec == http::error::header_limit ? 431
-                               : ec == http::error::body_limit ? 413
-                                                               : 400;
+            const int status = ec == http::error::header_limit     ? 431
+                               : ec == http::error::body_limit     ? 413
+                               : parser && parser->UnknownCoding() ? 501
+                                                                   : 400;
             Refuse(status);
             return false;
         }
@@ -490,7 +493,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         WaitReadable();
     }
 
-    // A short reply sent in the middle of a request (100 Continue, a 408): the socket's
+    // A short reply sent in the middle of a request (100 Continue): the socket's
     // buffer is empty then, so it goes at once or not at all.
     void SendInterim(std::string_view text) {
         error_code ignored;
@@ -531,10 +534,9 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         }
         if (stopping || ec) return;
         if (state == State::kReading && (parser || !input.empty())) {
-            const HttpReply late = AppService::HttpRefusal(408);
-            SendInterim("HTTP/1.1 408 Request Timeout\r\nContent-Type: " + late.contentType +
-                        "\r\nContent-Length: " + std::to_string(late.body.size()) +
-                        "\r\nConnection: close\r\n\r\n" + late.body);
+            // Sent whole, then the connection lingers like after any other refusal.
+            Refuse(408);
+            return;
         }
         Close();
     }

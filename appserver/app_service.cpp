@@ -531,7 +531,7 @@ HttpReply AppService::HttpRefusal(int status) {
         reply = Refusal(kNoSuchAddress, "地址不存在");
     } else if (status == 413 || status == 431) {
         reply = Refusal(kTooLarge, "请求过大");
-    } else if (status >= 500) {
+    } else if (status >= 500 && status != 501) {
         reply = Refusal(kInternal, "服务器内部错误");
     } else {
         reply = Refusal(kNoData, "请求格式错误");

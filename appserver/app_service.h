@@ -99,8 +99,9 @@ class AppService {
     // How many requests of each kind came in, as a JSON object.
     HttpReply Stats() const;
     // The refusal the HTTP layer sends for a request it turned away itself
-    // (404 unknown address, 413 body or 431 header block too large, 5xx an internal
-    // fault, other: a malformed or late request).
+    // (404 unknown address, 413 body or 431 header block too large, 501 a transfer
+    // coding it cannot undo, other 5xx an internal fault, other: a malformed or late
+    // request).
     static HttpReply HttpRefusal(int status);
 
   private:
