@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "appserver/draw_import.h"
+#include "base/printable_text.h"
 
 namespace veltra {
 namespace {
@@ -46,7 +47,9 @@ DrawFeed::DrawFeed(std::string url, DrawStore store, DrawTimetable timetable, Cl
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-DrawFeed::~DrawFeed() { Stop(); }
+DrawFeed::~DrawFeed() {
+    Stop();
+}
 
 bool DrawFeed::Fetch(std::string* body, Failure* failure, std::string* reason) {
     CURL* curl = curl_easy_init();
@@ -98,7 +101,8 @@ bool DrawFeed::Fetch(std::string* body, Failure* failure, std::string* reason) {
 
 void DrawFeed::Note(PollResult& result, Failure failure, const std::string& reason) {
     if (result.failures.insert(failure).second && failing.count(failure) == 0) {
-        report("feed " + url + ": " + reason);
+        // The reason may quote the reply: no control character reaches the terminal.
+        report(PrintableLine("feed " + url + ": " + reason));
     }
 }
 
@@ -142,7 +146,8 @@ DrawFeed::PollResult DrawFeed::PollOnce() {
                     if (added.outcomes[i] == DrawStore::Outcome::kConflict) {
                         Note(result, Failure::kConflict,
                              "period " + rows[i].period + " offered as " + rows[i].numbers +
-                                 ", stored as " + added.storedNumbers[i] + " (the stored draw kept)");
+                                 ", stored as " + added.storedNumbers[i] +
+                                 " (the stored draw kept)");
                     }
                 }
             }

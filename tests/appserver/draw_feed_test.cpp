@@ -121,6 +121,19 @@ TEST(DrawFeed, StoresNewDrawsAndFillsInThoseItMissed) {
     EXPECT_TRUE(f.reports.empty()) << f.reports.front();
 }
 
+// A reply's texts reach the operator's terminal only without their control characters:
+// no escape sequence retitles the window or clears the screen.
+TEST(DrawFeed, ReportsRefusedRecordsWithoutControlCharacters) {
+    FeedFixture f;
+    f.server.Answer(200, R"({"data":[{"expect":"\u001b]0;owned\u0007\n","opencode":"1,2,3",)"
+                         R"("opentime":"2026-12-11 08:30:00"}]})");
+    f.feed->PollOnce();
+    ASSERT_EQ(f.reports.size(), 1u);
+    EXPECT_EQ(f.reports[0].find_first_of("\x1b\x07\n"), std::string::npos) << f.reports[0];
+    EXPECT_NE(f.reports[0].find("record 1 refused: the period \"]0;owned \""), std::string::npos)
+        << f.reports[0];
+}
+
 TEST(DrawFeed, ReportsEachKindOfFailureOnceAndKeepsPolling) {
     FeedFixture f;
     f.server.Answer(200, Reply({"20261211005", "5,5,5"}));
@@ -202,8 +215,10 @@ TEST(DrawFeed, ReportsAnAddressNothingAnswersAt) {
     test::ManualClock clock;
     std::vector<std::string> reports;
     DrawFeed feed("http://127.0.0.1:" + std::to_string(port) + "/", std::move(*store),
-                  DrawTimetable(), clock, [&](const std::string& line) { reports.push_back(line); });
-    EXPECT_EQ(feed.PollOnce().failures, std::set<DrawFeed::Failure>{DrawFeed::Failure::kUnreachable});
+                  DrawTimetable(), clock,
+                  [&](const std::string& line) { reports.push_back(line); });
+    EXPECT_EQ(feed.PollOnce().failures,
+              std::set<DrawFeed::Failure>{DrawFeed::Failure::kUnreachable});
     feed.PollOnce();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("onnect"), std::string::npos) << reports[0];
