@@ -158,6 +158,7 @@ int Run(const AppServerOptions& options) {
         if (secret.empty()) return Fail(error, 1);
     }
     const HandshakeKeys keys(secret.empty() ? RandomSecret() : secret);
+    config.clockControl = clockControl.get();
     AppService service(*clock, *draws, keys, faults, config);
 
     ListenOptions listen;
@@ -165,7 +166,9 @@ int Run(const AppServerOptions& options) {
     listen.mainPort = options.mainPort;
     listen.fallbackPort = options.fallbackPort;
     listen.threads = options.threads;
-    listen.clockControl = clockControl.get();
+    // Idle connections each hold a file: the server may open as many as the hard
+    // limit allows.
+    RaiseOpenFileLimit();
     AppServer server(service, listen);
     std::string error;
     if (!server.Start(&error)) return Fail(error, 1);
