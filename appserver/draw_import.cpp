@@ -8,10 +8,10 @@
 
 #include "appserver/civil_time.h"
 #include "appserver/draw_simulator.h"
+#include "base/draw_history_text.h"
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
 #include "base/text_integer.h"
-#include "base/text_split.h"
 
 namespace veltra {
 namespace {
@@ -122,13 +122,15 @@ ImportRecord Checked(int number, std::string_view period, std::string_view drawT
     return record;
 }
 
-// One row of our history format.
+// One row of our history format: the format's own checks, then a draw's.
 ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetable& timetable) {
-    const std::vector<std::string> fields = SplitText(line, "|+|");
-    if (fields.size() != 5) return Refused(number, "a draw needs five fields joined by |+|");
-    ImportRecord record = Checked(number, fields[1], fields[2], fields[3], timetable);
+    const DrawHistoryLine parsed = ParseDrawHistoryLine(line);
+    if (!parsed.ok) return Refused(number, parsed.error);
+    const DrawHistoryFields& fields = parsed.fields;
+    ImportRecord record =
+        Checked(number, fields.period, fields.drawTime, fields.numbers, timetable);
     if (record.ok) {
-        const std::string_view seedText = Trim(fields[4]);
+        const std::string_view seedText = Trim(fields.seed);
         int64_t seed = 0;
         const auto [end, ec] =
             std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
@@ -146,11 +148,6 @@ ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetabl
 std::optional<std::string> LineText(std::string_view line) {
     if (IsValidUtf8(line)) return std::string(line);
     return GbkToUtf8(line);
-}
-
-std::string TooLong(size_t limit) {
-    return "the line is longer than " + std::to_string(limit) +
-           " bytes; the rest of the source is not read";
 }
 
 }  // namespace
@@ -219,13 +216,13 @@ bool DrawImport::Reader::Start() {
             return true;
         }
         if (status == LineReader::Status::kTooLong) {
-            error = where + TooLong(kMaxLineBytes);
+            error = where + TooLongLineText();
             return false;
         }
         const std::optional<std::string> text = LineText(raw);
         if (text && text->find("|+|") != std::string::npos) {
             format = Format::kHistory;
-            first = HistoryRecord(lines.Number(), *text, timetable);
+            first = HistoryRecord(lines.Number(), raw, timetable);
             return true;
         }
         if (!text) {
@@ -296,18 +293,18 @@ bool DrawImport::Reader::Next(std::vector<ImportRecord>* batch) {
         }
         const int number = lines.Number();
         if (status == LineReader::Status::kTooLong) {
-            batch->push_back(Refused(number, TooLong(kMaxLineBytes)));
+            batch->push_back(Refused(number, TooLongLineText()));
             done = true;
             break;
         }
         if (Trim(lines.Line()).empty()) continue;
+        if (format == Format::kHistory) {
+            batch->push_back(HistoryRecord(number, lines.Line(), timetable));
+            continue;
+        }
         const std::optional<std::string> text = LineText(lines.Line());
         if (!text) {
             batch->push_back(Refused(number, "the line is neither UTF-8 nor GBK"));
-            continue;
-        }
-        if (format == Format::kHistory) {
-            batch->push_back(HistoryRecord(number, *text, timetable));
             continue;
         }
         const std::optional<std::vector<std::string>> fields = CsvFields(*text);

@@ -11,6 +11,7 @@
 
 #include "appserver/draw_row.h"
 #include "appserver/draw_timetable.h"
+#include "base/draw_history_text.h"
 #include "base/line_reader.h"
 #include "server/http_transport.h"
 
@@ -40,7 +41,7 @@ class DrawImport {
     // The longest line of a history or CSV source. A longer line is refused as soon as
     // its first kMaxLineBytes + 1 bytes are read, and the rest of that source is not
     // read (an endless source, such as a device of zeros, ends there).
-    static constexpr size_t kMaxLineBytes = 4096;
+    static constexpr size_t kMaxLineBytes = kMaxDrawHistoryLineBytes;
     // The largest JSON source: it is one document, read whole, the same bound as a
     // feed's reply in the same format.
     static constexpr size_t kMaxJsonBytes = HttpTransport::Limits{}.maxReplyBytes;

@@ -134,9 +134,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
 
 // The history of FILE ("-": in). A directory or a stream that fails reads as
 // unreadable (readFailed).
-DrawHistory ReadHistory(const std::string& file, std::istream& in) {
+ReplayHistory ReadHistory(const std::string& file, std::istream& in) {
     if (file == "-") return ReadDrawHistory(in);
-    DrawHistory unreadable;
+    ReplayHistory unreadable;
     unreadable.readFailed = true;
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) return unreadable;
@@ -162,7 +162,7 @@ int RunPlanReplay(const std::vector<std::string>& args, std::istream& in, std::o
         out << "plan-replay " << ThisProduct().version << "\n";
         return 0;
     }
-    const DrawHistory history = ReadHistory(options.file, in);
+    const ReplayHistory history = ReadHistory(options.file, in);
     if (history.readFailed) {
         err << "plan-replay: cannot read " << options.file << "\n";
         return 1;

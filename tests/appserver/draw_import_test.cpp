@@ -109,7 +109,7 @@ TEST(DrawImport, RefusesEachBadRowWithItsLineAndReason) {
         {"20261211001,2026-12-11 08:30:00", "fewer columns than the header"},
         {"20261211001,2026-12-11 08:30:00,\"1,2,3", "a quote is not closed"},
         {"20261211001,2026-12-11 08:30:00,123," + std::string(5000, 'x'),
-         "longer than 4096 bytes; the rest of the source is not read"},
+         "longer than 4096 bytes; the rest is not read"},
         // Lines are UTF-8 or GBK each; one that is neither is refused alone.
         {"\x81\x20", "the line is neither UTF-8 nor GBK"},
     };
@@ -153,7 +153,7 @@ TEST(DrawImport, RefusesSourcesItCannotRead) {
         {"{\"data\":{}}", "no \"data\" array"},
         {"\x81\x20\nperiod,time,numbers\n", "line 1: the text is neither UTF-8 nor GBK"},
         {std::string(5000, 'x') + "\n20261211001,2026-12-11 08:30:00,123\n",
-         "line 1: the line is longer than 4096 bytes; the rest of the source is not read"},
+         "line 1: the line is longer than 4096 bytes; the rest is not read"},
         {"{\"data\":[\"" + std::string(DrawImport::kMaxJsonBytes, 'x') + "\"]}",
          "the JSON document is larger than 16777216 bytes"},
     };
@@ -289,8 +289,7 @@ TEST(ImportCommand, EndsAnEndlessLineWithARefusal) {
     test::ManualClock clock;
     EXPECT_EQ(ImportCommand::Run({"--store", store, "-"}, in, out, err, clock), 1);
     EXPECT_EQ(err.str(),
-              "-: line 3: the line is longer than 4096 bytes; the rest of the source is not "
-              "read\n");
+              "-: line 3: the line is longer than 4096 bytes; the rest is not read\n");
     EXPECT_EQ(out.str(), "-: 1 new, 0 already stored, 1 refused\n");
     EXPECT_LE(endless.given, 4u * 65536u);
 }
