@@ -288,8 +288,7 @@ TEST(ImportCommand, EndsAnEndlessLineWithARefusal) {
     std::ostringstream err;
     test::ManualClock clock;
     EXPECT_EQ(ImportCommand::Run({"--store", store, "-"}, in, out, err, clock), 1);
-    EXPECT_EQ(err.str(),
-              "-: line 3: the line is longer than 4096 bytes; the rest is not read\n");
+    EXPECT_EQ(err.str(), "-: line 3: the line is longer than 4096 bytes; the rest is not read\n");
     EXPECT_EQ(out.str(), "-: 1 new, 0 already stored, 1 refused\n");
     EXPECT_LE(endless.given, 4u * 65536u);
 }
