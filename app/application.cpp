@@ -30,7 +30,7 @@ Application::Application(WindowSystem& windowSystem, Clock& systemClock,
     drawSource = std::make_unique<ClientDrawSource>(*client);
     // The profile is set later in the start-up; its draw zone is compiled in all the same.
     periodClock = std::make_unique<PeriodClock>(
-        *drawSource, clock, environment.product.value_or(ThisProduct()).drawZone);
+        *drawSource, clock, environment.product.value_or(ThisProduct()).drawDay.zone);
     view = std::make_unique<MainView>(windows);
     currentSnapshot = std::make_unique<DrawSnapshot>();
     recentDraws = std::make_unique<RecentDraws>();
@@ -45,7 +45,7 @@ Application::Application(WindowSystem& windowSystem, Clock& systemClock,
     countdown = std::make_unique<Countdown>(windows, *view, *periodClock, *planDisplay,
                                             *recentDraws, *currentSnapshot);
     liveRecord = std::make_unique<LiveRecord>(
-        clock, environment.product.value_or(ThisProduct()).drawZone);
+        clock, environment.product.value_or(ThisProduct()).drawDay.zone);
     planDisplay->SetLiveRecord(liveRecord.get());
     windows.SetEventHandler(this);
 }
@@ -152,6 +152,7 @@ void Application::MainWindowStartup() {
                                      *recentDraws, *planBook, *planDisplay};
     StartupTasks tasks(*context, drawParts);
     const bool connected = tasks.RunUpdateCheck(kMainWindow, control::kPlanBox);
+    if (connected) view->ShowDrawSource(appInfo->source);
     const bool drawsReady = connected && tasks.RunDrawStartup();
     if (!drawsReady) {
         if (connected) state.startupFailure = StartupFailure::DrawsUnavailable;

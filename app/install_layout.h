@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "app/program_options.h"
 
@@ -15,6 +16,16 @@ inline constexpr const char* kBuildTreeMarker = "veltra-build-tree";
 
 // True when the marker lies in the executable's directory.
 bool RunsFromBuildTree(const std::filesystem::path& executableDirectory);
+
+// The systemd user socket unit the package installs: it listens on the program's two
+// local ports and starts the local server at the first connection.
+inline constexpr const char* kServerSocketUnit = "veltra-appserver.socket";
+
+// What an installed program tells its user to run when no server answers:
+// "systemctl --user start veltra-appserver.socket" when that unit is installed below
+// the program's prefix (the executable directory's parent, in lib/systemd/user),
+// otherwise the appserver installed beside the program, otherwise "appserver".
+std::string InstalledServerCommand(const std::filesystem::path& executableDirectory);
 
 // The settings directory of an installed program: $XDG_CONFIG_HOME/veltra-jlk3 when
 // XDG_CONFIG_HOME is an absolute path, otherwise $HOME/.config/veltra-jlk3 (HOME from

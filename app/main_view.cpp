@@ -1,6 +1,7 @@
 // The main view.
 #include "app/main_view.h"
 
+#include "app/draw_source_text.h"
 #include "app/main_window_design.h"
 #include "base/text_integer.h"
 
@@ -29,6 +30,15 @@ void MainView::ShowCurrentDraw(std::string_view label, std::string_view numbers)
 void MainView::SetTitle(std::string_view text) {
     windows.SetText(kMainWindow, control::kTitle, text);
     windows.SetWindowCaption(kMainWindow, text);
+}
+
+void MainView::ShowDrawSource(const DrawSourceInfo& source) {
+    const DrawSourceText shown = DescribeDrawSource(source);
+    if (shown.shown) {
+        windows.SetText(kMainWindow, control::kDrawSource, shown.text);
+        windows.SetBackgroundColour(kMainWindow, control::kDrawSource, shown.background);
+    }
+    windows.SetVisible(kMainWindow, control::kDrawSource, shown.shown);
 }
 
 void MainView::SetCountdownStopped(bool stopped) {

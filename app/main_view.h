@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/window_system.h"
+#include "server/app_info.h"
 
 namespace veltra {
 
@@ -20,6 +21,9 @@ class MainView {
     // i-th character of numbers, "0" when it is missing or not a digit.
     void ShowCurrentDraw(std::string_view label, std::string_view numbers);
     void SetTitle(std::string_view text);
+    // Where the draws come from, on the label under the live draw: shown with its
+    // colour when the server said, hidden when it did not.
+    void ShowDrawSource(const DrawSourceInfo& source);
     // Stopped: timer period 0; else 100 ms.
     void SetCountdownStopped(bool stopped);
     // Integer of the period combo's text; 0 when nothing is selected.

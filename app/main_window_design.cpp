@@ -35,6 +35,9 @@ WindowDesign MainWindowDesign() {
     // of a three-number draw: the user sees the dice in labels 1, 3 and 5.
     c.push_back(MakeControl("画板2", K::Panel, {240, 80, 54, 64}));
     c.push_back(MakeControl("画板3", K::Panel, {354, 80, 58, 64}));
+    c.push_back(MakeControl(control::kDrawSource, K::Label, {14, 146, 520, 18}));
+    c.back().look = ControlLook::Notice;
+    c.back().visible = false;
     c.push_back(
         MakeControl("透明标签17", K::TransparentLabel, {50, 170, 115, 16}, "开奖剩余时间："));
     c.push_back(

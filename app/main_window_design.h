@@ -19,6 +19,8 @@ inline constexpr const char* kRecordButton = "图形按钮3";
 // printed by the terminal view after the plan.
 inline constexpr const char* kRecordLine = "标签_实盘记录";
 inline constexpr const char* kCurrentPeriod = "透明标签_当前期号";
+// Where the draws come from, under the live draw; hidden when the server does not say.
+inline constexpr const char* kDrawSource = "标签_开奖来源";
 inline constexpr const char* kDrawNumber[5] = {"透明标签_开奖1", "透明标签_开奖2", "透明标签_开奖3",
                                                "透明标签_开奖4", "透明标签_开奖5"};
 inline constexpr const char* kDrawTime = "透明标签_开奖时间";

@@ -11,8 +11,7 @@ ProductProfile ThisProduct() {
     profile.planName = "和值大小";
     profile.planTitle = profile.planName;
     profile.version = "1.41";
-    // 吉林快3 draws in Beijing time: UTC+8, no daylight saving.
-    profile.drawZone = UtcOffset{8 * 3600};
+    profile.drawDay = kLotteryDay;
     return profile;
 }
 

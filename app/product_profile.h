@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "draws/local_time.h"
+#include "base/draw_day.h"
 
 namespace veltra {
 
@@ -18,9 +18,9 @@ struct ProductProfile {
     std::string betPrefix;  // two characters before a bet range in planName; empty when none
     int betMin = 0;
     int betMax = 0;
-    // The lottery's own clock: every draw time of the wire is a local time of this
-    // zone, whatever zone the machine is set to.
-    UtcOffset drawZone;
+    // The lottery's day: its draws a day and its own clock (every draw time of the
+    // wire is a local time of drawDay.zone, whatever zone the machine is set to).
+    DrawDay drawDay;
 };
 
 // The profile of this build.

@@ -3,19 +3,18 @@
 
 #include <system_error>
 
-namespace veltra {
-namespace {
+#include "app/install_layout.h"
 
-// The local server as built beside the program (build/appserver/appserver next to
-// build/program/), else its bare name.
+namespace veltra {
+
 std::string LocalServerCommand(const Environment& environment) {
+    if (environment.installed) return InstalledServerCommand(environment.executableDirectory);
+    // The build tree: build/appserver/appserver next to build/program/.
     const std::filesystem::path beside =
         environment.executableDirectory.parent_path() / "appserver" / "appserver";
     std::error_code error;
     return std::filesystem::is_regular_file(beside, error) ? beside.string() : "appserver";
 }
-
-}  // namespace
 
 StartupReport ReportStartupEnd(StartupFailure failure, const Environment& environment,
                                int exitCode) {

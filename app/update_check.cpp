@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/process_exit.h"
+#include "app/startup_report.h"
 
 namespace veltra {
 
@@ -52,7 +53,14 @@ bool UpdateCheck::ConnectServer() {
             return false;
         }
         context.state.startupFailure = StartupFailure::ServerUnreachable;
-        context.windows.ShowMessage(context.client.LastError(), MessageButtons::Ok);
+        std::string message = context.client.LastError();
+        if (context.environment.installed) {
+            // An installed program's user has no build tree to start a server from:
+            // the box says what to run.
+            message += "\r\n本地应用服务器没有运行，请在终端运行：\r\n" +
+                       LocalServerCommand(context.environment);
+        }
+        context.windows.ShowMessage(message, MessageButtons::Ok);
         return false;
     }
     context.appInfo = context.client.GetAppInfo();

@@ -7,9 +7,11 @@
 // the request deadline, the keep-alive timeout, the send timeout, or a fault's delay.
 #include "appserver/app_server.h"
 
+#include <fcntl.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +34,7 @@
 
 #include "appserver/byte_range.h"
 #include "appserver/http_request_parser.h"
+#include "appserver/idle_watch.h"
 
 namespace veltra {
 namespace {
@@ -68,6 +71,21 @@ bool PortIsFree(const tcp::endpoint& endpoint) {
     if (!ec) probe.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) probe.bind(endpoint, ec);
     return !ec;
+}
+
+// Takes a listening socket someone else bound (fd; the acceptor owns it then), with
+// the options the server sets on its own.
+bool Adopt(tcp::acceptor& acceptor, int fd) {
+    error_code ec;
+    sockaddr_storage bound{};
+    socklen_t size = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) != 0) return false;
+    acceptor.assign(bound.ss_family == AF_INET6 ? tcp::v6() : tcp::v4(), fd, ec);
+    if (ec) return false;
+    // Where the options cannot be set the socket still serves, a little slower.
+    acceptor.set_option(tcp::no_delay(true), ec);
+    acceptor.set_option(DeferAccept(1), ec);
+    return true;
 }
 
 // Opens acceptor listening on endpoint, sharing the port with the server's other
@@ -130,10 +148,12 @@ class AppServer::Engine {
         ports.push_back(std::make_unique<Port>(true));
     }
 
-    // Binds a port (0: any free one) on every thread; its number, or -1.
-    int Bind(size_t index, const std::string& address, int number) {
+    // Binds a port (0: any free one) on every thread, or serves a listening socket
+    // passed in (passed >= 0) on every thread; its number, or -1.
+    int Bind(size_t index, const std::string& address, int number, int passed) {
         Port& port = *ports[index];
         error_code ec;
+        if (passed >= 0) return Share(port, passed);
         const asio::ip::address ip = asio::ip::make_address(address, ec);
         if (ec) return -1;
         tcp::endpoint endpoint(ip, static_cast<unsigned short>(number));
@@ -156,7 +176,36 @@ class AppServer::Engine {
         return port.number;
     }
 
+    // One passed socket for every thread: each gets a descriptor of its own for it.
+    // The kernel then wakes every thread for a connection and one takes it; the
+    // server a socket is passed to serves one desktop, where that costs nothing.
+    int Share(Port& port, int fd) {
+        std::vector<std::unique_ptr<Listener>> adopted;
+        for (size_t i = 0; i < workers.size(); ++i) {
+            const int own = i == 0 ? fd : fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            auto listener = std::make_unique<Listener>(workers[i]->io, port);
+            if (own < 0 || !Adopt(listener->acceptor, own)) {
+                if (own >= 0 && own != fd) close(own);
+                return -1;
+            }
+            adopted.push_back(std::move(listener));
+        }
+        error_code ec;
+        const int number = adopted.front()->acceptor.local_endpoint(ec).port();
+        if (ec) return -1;
+        for (size_t i = 0; i < workers.size(); ++i) {
+            workers[i]->listeners.push_back(std::move(adopted[i]));
+        }
+        port.number = number;
+        return number;
+    }
+
     void Run() {
+        if (options.idleTimeout.count() > 0 && options.uptime && options.onIdle) {
+            idle.emplace(options.idleTimeout, options.uptime);
+            idleTimer.emplace(workers.front()->io);
+            WatchIdle();
+        }
         for (auto& worker : workers) {
             for (const auto& listener : worker->listeners) Accept(*worker, *listener);
             worker->guard.emplace(worker->io.get_executor());
@@ -168,6 +217,11 @@ class AppServer::Engine {
 
     int Open() const { return open.load(); }
 
+    // A connection ended: the idle stretch starts again.
+    void Ended() {
+        if (idle) idle->Active();
+    }
+
     AppService& service;
     const ListenOptions& options;
     HttpRequestParser::Limits limits;
@@ -178,8 +232,25 @@ class AppServer::Engine {
   private:
     void Accept(Worker& worker, Listener& listener);
 
+    // Looks at the idle stretch a few times within it, on the first thread.
+    void WatchIdle() {
+        const auto period = std::clamp(idle->Limit() / 10, std::chrono::milliseconds(10),
+                                       std::chrono::milliseconds(1000));
+        idleTimer->expires_after(period);
+        idleTimer->async_wait([this](error_code ec) {
+            if (ec || stopping) return;
+            if (idle->Expired(open.load())) {
+                options.onIdle();
+                return;
+            }
+            WatchIdle();
+        });
+    }
+
     std::vector<std::unique_ptr<Worker>> workers;
     std::vector<std::unique_ptr<Port>> ports;
+    std::optional<IdleWatch> idle;
+    std::optional<asio::steady_timer> idleTimer;
 };
 
 class AppServer::Engine::Connection : public std::enable_shared_from_this<Connection> {
@@ -500,6 +571,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         timer.cancel();
         parser.reset();
         --engine.open;
+        engine.Ended();
         worker.live.erase(shared_from_this());
     }
 
@@ -527,6 +599,9 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
 
 void AppServer::Engine::Stop() {
     if (stopping.exchange(true)) return;
+    if (idleTimer) {
+        asio::post(workers.front()->io, [this] { idleTimer->cancel(); });
+    }
     for (auto& worker : workers) {
         asio::post(worker->io, [w = worker.get()] {
             for (const auto& listener : w->listeners) {
@@ -589,14 +664,14 @@ AppServer::~AppServer() {
 
 bool AppServer::Start(std::string* error) {
     engine = std::make_unique<Engine>(service, options);
-    mainPort = engine->Bind(0, options.address, options.mainPort);
+    mainPort = engine->Bind(0, options.address, options.mainPort, options.mainSocket);
     if (mainPort < 0) {
         *error = "cannot listen on " + options.address + " port " +
                  std::to_string(options.mainPort) + " (main)";
         engine.reset();
         return false;
     }
-    fallbackPort = engine->Bind(1, options.address, options.fallbackPort);
+    fallbackPort = engine->Bind(1, options.address, options.fallbackPort, options.fallbackSocket);
     if (fallbackPort < 0) {
         *error = "cannot listen on " + options.address + " port " +
                  std::to_string(options.fallbackPort) + " (fallback)";

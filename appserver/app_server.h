@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,15 @@ struct ListenOptions {
     // Open connections at most (both ports); more are closed at once. 0: from the
     // process's open-file limit in force when the server starts (see RaiseOpenFileLimit).
     int maxConnections = 0;
+    // Listening sockets to serve instead of binding the ports (the service manager
+    // passes them); -1: the port is bound. The server owns a socket once given it.
+    int mainSocket = -1;
+    int fallbackSocket = -1;
+    // After this long with no connection open, onIdle is called once (on a server
+    // thread); measured on uptime (milliseconds, may wrap). 0: never.
+    std::chrono::milliseconds idleTimeout{0};
+    std::function<int32_t()> uptime;
+    std::function<void()> onIdle;
 };
 
 // Raises the process's open-file limit to its hard limit (at most 2^20 files): a

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-#include "appserver/civil_time.h"
 #include "appserver/clock_control.h"
+#include "base/civil_time.h"
 #include "base/md5_hex.h"
 #include "base/text_split.h"
 #include "server/envelope_codec.h"
@@ -336,13 +336,24 @@ HttpReply AppService::Dispatch(Endpoint endpoint, const Call& call, std::string_
 
 AppService::Outcome AppService::Init(std::string_view baseUrl) {
     const std::string base(baseUrl);
-    const Json payload = {{"drawurl", base + kDrawPath},
-                          {"newphase", base + kNewPhasePath},
-                          {"advert1", base + kAdvertPath},
-                          {"advert2", ""},
-                          {"version", config.version},
-                          {"proupurl", base + kUpdatePath},
-                          {"seo", ""}};
+    Json payload = {{"drawurl", base + kDrawPath},
+                    {"newphase", base + kNewPhasePath},
+                    {"advert1", base + kAdvertPath},
+                    {"advert2", ""},
+                    {"version", config.version},
+                    {"proupurl", base + kUpdatePath},
+                    {"seo", ""}};
+    if (config.origin) {
+        const DrawOrigin origin = config.origin();
+        Json source = {{"kind", origin.kind}};
+        if (!origin.file.empty()) source["file"] = origin.file;
+        if (!origin.feed.empty()) {
+            source["feed"] = origin.feed;
+            source["feedanswering"] = origin.feedAnswering;
+        }
+        if (origin.newestAge >= 0) source["newestage"] = origin.newestAge;
+        payload["source"] = std::move(source);
+    }
     Outcome outcome;
     outcome.msg = "初始化成功";
     outcome.sealed = true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "appserver/draw_source.h"
+#include "appserver/draw_timetable.h"
 #include "appserver/fault_plan.h"
 #include "appserver/handshake_keys.h"
 #include "platform/clock.h"
@@ -19,6 +21,17 @@
 namespace veltra {
 
 class ClockControl;
+
+// Where the served draws come from, as "init" states it to the program.
+struct DrawOrigin {
+    // "simulator" (the simulated lottery day), "demo" (the fast demo day), "history"
+    // (a draw-history file) or "store" (real draws from a draw store).
+    std::string kind;
+    std::string file;           // history: the file's name
+    std::string feed;           // store: the feed that fills it; empty: none
+    bool feedAnswering = true;  // store with a feed: its last poll got a reply
+    int64_t newestAge = -1;     // store: seconds since the newest stored draw; -1: none
+};
 
 struct AppServiceConfig {
     int applicationId = 2111;
@@ -30,14 +43,17 @@ struct AppServiceConfig {
     // empty: no signature is served.
     std::string updateSignature;
     // What "getInit" answers: tag, periods a day, first and last draw, interval.
-    std::string scheduleText = "jlk3| |82| |08:30:00| |22:00:00| |600";
+    std::string scheduleText = DrawTimetable().ScheduleText();
     // The advert page's line about the draw schedule in force.
-    std::string scheduleNote = "每天 82 期，08:30 至 22:00 每 10 分钟开奖一次。";
+    std::string scheduleNote = DrawTimetable().Description(false);
     // The address "init" hands out ("http://host:port"); empty: where the request came
     // in. Set behind a load balancer, so every later call goes through it too.
     std::string publicUrl;
     // When set, GET /clock reads and POST /clock (a JSON body) moves the frozen clock.
     ClockControl* clockControl = nullptr;
+    // Asked at every "init" for the member "source" of its reply; unset: the reply
+    // has no such member (as the servers the program was first made for).
+    std::function<DrawOrigin()> origin;
     // Seeds the texts of "getforecast".
     int64_t forecastSeed = 1;
     // The most rows one draw list holds; larger requests get this many.

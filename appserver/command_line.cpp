@@ -45,7 +45,11 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             "--offer-version", "--fault", "--now", "--secret", "--secret-file", "--update-file",
             "--update-key", "--threads", "--store", "--feed", "--feed-interval", "--timetable",
             "--public-url"};
-        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+        // How the server is run as a service: its settings file and its idle end.
+        static const char* const kServiceValued[] = {"--idle-exit", "--config"};
+        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued) &&
+            std::find(std::begin(kServiceValued), std::end(kServiceValued), name) ==
+                std::end(kServiceValued)) {
             return fail(name.rfind("-", 0) == 0 ? "unknown option " + name
                                                 : "unexpected argument " + name);
         }
@@ -122,6 +126,13 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (name == "--update-key") {
             if (value.empty()) return fail(bad);
             options.updateKeyPath = value;
+        } else if (name == "--idle-exit") {
+            const auto seconds = number(1, 86400);
+            if (!seconds) return fail(bad + " (1..86400 seconds)");
+            options.idleExit = static_cast<int>(*seconds);
+        } else if (name == "--config") {
+            if (value.empty()) return fail(bad);
+            options.configPath = value;
         } else if (name == "--threads") {
             const auto threads = number(1, 256);
             if (!threads) return fail(bad + " (1..256)");
@@ -168,12 +179,15 @@ std::string CommandLine::Help() {
            "  --history FILE        serve the draws of a history file (rows\n"
            "                        tag|+|period|+|draw time|+|numbers|+|seed, newest first)\n"
            "  --store FILE          serve the real draws of a draw store (SQLite, created\n"
-           "                        when missing; fill it with 'appserver import' or --feed)\n"
+           "                        when missing; fill it with 'appserver import' or --feed,\n"
+           "                        correct a stored draw with 'appserver import --replace')\n"
            "  --feed URL            poll URL for new draws (JSON {\"data\":[{\"expect\",\n"
            "                        \"opencode\",\"opentime\"}]}) and store them\n"
            "  --feed-interval S     seconds between polls of the feed (default 20)\n"
            "  --timetable F,I,N     the store's day: first draw F (hh:mm), one every I\n"
-           "                        seconds, N a day (default 08:30,600,82)\n"
+           "                        seconds, N a day (default " +
+           DrawTimetable().Text() +
+           ")\n"
            "  --offer-version TEXT  newest program version offered (default 1.41)\n"
            "  --update-file FILE    bytes served as the update download\n"
            "  --update-key PEMFILE  Ed25519 private key (PEM) that signs the update; its\n"
@@ -190,7 +204,11 @@ std::string CommandLine::Help() {
            "                        Content-Type: application/json and the body\n"
            "                        {\"now\":T} or {\"advance\":S} moves it (other forms\n"
            "                        are refused, so no web page can move it)\n"
-           "  --threads N           threads serving both ports (default: one per core)\n" +
+           "  --threads N           threads serving both ports (default: one per core)\n"
+           "  --idle-exit S         end after S seconds with no connection open (the\n"
+           "                        socket unit starts the server again when needed)\n"
+           "  --config FILE         read the settings from FILE instead of\n"
+           "                        $XDG_CONFIG_HOME/veltra-jlk3/appserver.conf\n" +
            FaultPlan::Help() +
            "  --help                show this text\n"
            "  --version             show the server's own version\n"
@@ -207,6 +225,16 @@ std::string CommandLine::Help() {
            "header block within 16 KiB and 100 fields, its body within 64 KiB; a call\n"
            "within 16 members and 64 parameters of 1 KiB. An idle kept-alive connection\n"
            "is closed after 75 s.\n"
+           "Settings file (optional; the command line wins over it): lines KEY = VALUE,\n"
+           "'#' starts a comment. Keys: store (relative: below the file's folder, ~/:\n"
+           "below home), feed, feed-interval, timetable; each as its option above.\n"
+           "A bad line is named and the server does not start. A store named there that\n"
+           "holds no draw, without a feed, is not served: the simulated day is.\n"
+           "When the --history or --interval option is given, the file is not used.\n"
+           "\n"
+           "Listening sockets passed by systemd (socket activation) are served instead\n"
+           "of binding the ports: each must be bound to --listen ADDR with the main or\n"
+           "the fallback port.\n"
            "Once both ports listen, the first line on standard output is\n"
            "  listening main=http://ADDR:PORT/appinit.php fallback=http://ADDR:PORT/\n"
            "SIGINT or SIGTERM stops the server.\n";

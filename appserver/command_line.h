@@ -24,10 +24,15 @@ struct AppServerOptions {
     std::string storePath;       // a draw store to serve; empty: none
     std::string feedUrl;         // a live feed that fills the store; empty: none
     int feedInterval = 20;       // seconds between polls of the feed
-    std::string timetable = "08:30,600,82";  // the store's day: FIRST,INTERVAL,COUNT
+    // The store's day: FIRST,INTERVAL,COUNT; empty: the lottery's own day.
+    std::string timetable;
     std::string updatePath;      // empty: the built-in update
     std::string updateKeyPath;   // PEM private key signing the update; empty: unsigned
     int threads = 0;             // 0: one per core
+    // Seconds without a connection before the server ends itself; 0: never.
+    int idleExit = 0;
+    // The settings file read instead of the default one; empty: the default.
+    std::string configPath;
     bool help = false;
     bool showVersion = false;
 };

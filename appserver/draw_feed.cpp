@@ -1,39 +1,10 @@
-// Polling over libcurl, reading the reply and storing its draws.
+// Polling over the transport, reading the reply and storing its draws.
 #include "appserver/draw_feed.h"
-
-#include <curl/curl.h>
-
-#include <mutex>
 
 #include "appserver/draw_import.h"
 #include "base/printable_text.h"
 
 namespace veltra {
-namespace {
-
-struct Sink {
-    std::string* body;
-    size_t limit;
-    bool tooLarge = false;
-};
-
-// Ends a transfer when the feed stops (libcurl calls it about once a second at least).
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* sink = static_cast<Sink*>(user);
-    const size_t bytes = size * count;
-    if (sink->body->size() + bytes > sink->limit) {
-        sink->tooLarge = true;
-        return 0;  // ends the transfer
-    }
-    sink->body->append(data, bytes);
-    return bytes;
-}
-
-}  // namespace
 
 DrawFeed::DrawFeed(std::string url, DrawStore store, DrawTimetable timetable, Clock& clock,
                    std::function<void(const std::string&)> report, HttpTransport::Limits limits)
@@ -42,61 +13,44 @@ DrawFeed::DrawFeed(std::string url, DrawStore store, DrawTimetable timetable, Cl
       timetable(timetable),
       clock(clock),
       report(std::move(report)),
-      limits(limits) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+      limits(limits) {}
 
 DrawFeed::~DrawFeed() {
     Stop();
 }
 
 bool DrawFeed::Fetch(std::string* body, Failure* failure, std::string* reason) {
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        *failure = Failure::kUnreachable;
-        *reason = "libcurl cannot start a transfer";
-        return false;
+    // A transport of its own for each poll, so each poll has its own connection, ended
+    // within about 100 ms when the feed stops.
+    HttpTransport::Limits pollLimits = limits;
+    pollLimits.stop = &breakOff;
+    const HttpTransport transport(pollLimits);
+    HttpTransport::ReadOptions options;
+    options.followRedirects = false;
+    options.anyEncoding = true;
+    options.ok = {200, 200};
+    HttpTransport::Reply reply = transport.Read(url, options);
+    switch (reply.outcome.failure) {
+        case FetchFailure::kNone:
+            *body = std::move(reply.body);
+            return true;
+        case FetchFailure::kTooLarge:
+            *failure = Failure::kTooLarge;
+            *reason = "the reply is larger than " + std::to_string(limits.maxReplyBytes) + " bytes";
+            return false;
+        case FetchFailure::kTimeout:
+            *failure = Failure::kTimeout;
+            *reason = "no whole reply within " + std::to_string(limits.totalTimeoutMs) + " ms";
+            return false;
+        case FetchFailure::kHttpStatus:
+            *failure = Failure::kHttpStatus;
+            *reason = "HTTP status " + std::to_string(reply.outcome.status);
+            return false;
+        default:
+            *failure = Failure::kUnreachable;
+            *reason = reply.outcome.detail;
+            return false;
     }
-    Sink sink{body, limits.maxReplyBytes};
-    char message[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &breakOff);
-    const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (sink.tooLarge) {
-        *failure = Failure::kTooLarge;
-        *reason = "the reply is larger than " + std::to_string(limits.maxReplyBytes) + " bytes";
-        return false;
-    }
-    if (code == CURLE_OPERATION_TIMEDOUT) {
-        *failure = Failure::kTimeout;
-        *reason = "no whole reply within " + std::to_string(limits.totalTimeoutMs) + " ms";
-        return false;
-    }
-    if (code != CURLE_OK) {
-        *failure = Failure::kUnreachable;
-        *reason = message[0] ? message : curl_easy_strerror(code);
-        return false;
-    }
-    if (status != 200) {
-        *failure = Failure::kHttpStatus;
-        *reason = "HTTP status " + std::to_string(status);
-        return false;
-    }
-    return true;
 }
 
 void DrawFeed::Note(PollResult& result, Failure failure, const std::string& reason) {
@@ -111,11 +65,14 @@ DrawFeed::PollResult DrawFeed::PollOnce() {
     std::string body;
     Failure failure{};
     std::string reason;
-    if (!Fetch(&body, &failure, &reason)) {
+    const bool fetched = Fetch(&body, &failure, &reason);
+    if (!breakOff) answering = fetched;
+    if (!fetched) {
         if (breakOff) return result;  // stopped: nothing to report
         Note(result, failure, reason);
     } else {
-        const DrawImport::Result parsed = DrawImport::ParseJson(body, timetable);
+        const DrawImport::Result parsed =
+            DrawImport::ParseJson(body, timetable, clock.NowUnixSeconds());
         if (!parsed.ok) {
             Note(result, Failure::kNotJson, parsed.error);
         } else {

@@ -48,6 +48,11 @@ class DrawFeed {
     // Ends the polling; a poll under way is broken off within about a second.
     void Stop();
 
+    // False when the last poll got no reply from the address (unreachable, timed
+    // out, an error status, too large); true before the first poll. Any thread.
+    bool Answering() const { return answering.load(); }
+    const std::string& Url() const { return url; }
+
   private:
     // The reply body of a 200 answer, or the failure and its reason.
     bool Fetch(std::string* body, Failure* failure, std::string* reason);
@@ -65,6 +70,7 @@ class DrawFeed {
     std::condition_variable wake;
     bool stopping = false;
     std::atomic<bool> breakOff{false};  // read by the transfer in progress
+    std::atomic<bool> answering{true};
     std::thread thread;
 };
 

@@ -2,16 +2,15 @@
 #include "appserver/draw_history.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 #include "base/draw_history_text.h"
 
 namespace veltra {
 namespace {
 
-// The date of a row: from its draw time, else from a period number's first 8 digits.
+// The date of a row: from its draw time, else from its period number's.
 std::optional<CivilTime> DateOfRow(const DrawRow& row) {
     if (row.drawTime.size() >= 10) {
         const size_t space = row.drawTime.find(' ');
@@ -19,12 +18,7 @@ std::optional<CivilTime> DateOfRow(const DrawRow& row) {
             return time;
         }
     }
-    if (row.period.size() >= 8 && std::all_of(row.period.begin(), row.period.begin() + 8,
-                                              [](char c) { return c >= '0' && c <= '9'; })) {
-        const std::string text =
-            row.period.substr(0, 4) + "-" + row.period.substr(4, 2) + "-" + row.period.substr(6, 2);
-        return ParseDateTime(text);
-    }
+    if (const std::optional<Period> period = Period::Parse(row.period)) return period->Date();
     return std::nullopt;
 }
 
@@ -80,30 +74,11 @@ DrawRow DrawHistory::Coming(int64_t) const {
     const DrawRow& newest = rows.front();
     DrawRow coming;
     coming.tag = newest.tag;
-    const std::string& period = newest.period;
-    if (period.size() != 11 ||
-        !std::all_of(period.begin(), period.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return coming;
-    }
-    const std::optional<CivilTime> date =
-        ParseDateTime(period.substr(0, 4) + "-" + period.substr(4, 2) + "-" + period.substr(6, 2));
-    const int serial = std::stoi(period.substr(8, 3));
-    if (!date || serial < 1 || serial > DrawSimulator::kPeriodsPerDay) return coming;
-    int64_t day = DaysFromCivil(date->year, date->month, date->day);
-    int nextSerial = serial + 1;
-    if (nextSerial > DrawSimulator::kPeriodsPerDay) {
-        ++day;
-        nextSerial = 1;
-    }
-    CivilTime next = CivilFromDays(day);
-    const int second =
-        DrawSimulator::kFirstDrawSecond + (nextSerial - 1) * DrawSimulator::kIntervalSeconds;
-    next.hour = second / 3600;
-    next.minute = second / 60 % 60;
-    char serialText[16];
-    std::snprintf(serialText, sizeof serialText, "%03d", nextSerial);
-    coming.period = CompactDate(next) + serialText;
-    coming.drawTime = FormatDateTime(next);
+    const std::optional<Period> period = Period::Parse(newest.period);
+    if (!period || !kLotteryDay.Holds(*period)) return coming;
+    const Period next = period->Next(kLotteryDay.count);
+    coming.period = next.Text();
+    coming.drawTime = FormatDateTime(kLotteryDay.DrawTime(next));
     return coming;
 }
 

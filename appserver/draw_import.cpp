@@ -6,8 +6,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "appserver/civil_time.h"
-#include "appserver/draw_simulator.h"
+#include "base/civil_time.h"
+#include "base/draw_day.h"
 #include "base/draw_history_text.h"
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
@@ -108,11 +108,11 @@ ImportRecord Refused(int number, std::string reason) {
 }
 
 ImportRecord Checked(int number, std::string_view period, std::string_view drawTime,
-                     std::string_view numbers, const DrawTimetable& timetable) {
+                     std::string_view numbers, const DrawTimetable& timetable, int64_t now) {
     ImportRecord record;
     record.number = number;
     if (std::optional<std::string> why =
-            DrawImport::Check(period, drawTime, numbers, timetable, &record.row)) {
+            DrawImport::Check(period, drawTime, numbers, timetable, now, &record.row)) {
         record.reason = std::move(*why);
         return record;
     }
@@ -123,12 +123,13 @@ ImportRecord Checked(int number, std::string_view period, std::string_view drawT
 }
 
 // One row of our history format: the format's own checks, then a draw's.
-ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetable& timetable) {
+ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetable& timetable,
+                           int64_t now) {
     const DrawHistoryLine parsed = ParseDrawHistoryLine(line);
     if (!parsed.ok) return Refused(number, parsed.error);
     const DrawHistoryFields& fields = parsed.fields;
     ImportRecord record =
-        Checked(number, fields.period, fields.drawTime, fields.numbers, timetable);
+        Checked(number, fields.period, fields.drawTime, fields.numbers, timetable, now);
     if (record.ok) {
         const std::string_view seedText = Trim(fields.seed);
         int64_t seed = 0;
@@ -152,9 +153,10 @@ std::optional<std::string> LineText(std::string_view line) {
 
 }  // namespace
 
-DrawImport::Result DrawImport::Parse(std::string_view bytes, const DrawTimetable& timetable) {
+DrawImport::Result DrawImport::Parse(std::string_view bytes, const DrawTimetable& timetable,
+                                     int64_t now) {
     LineReader lines(LineReader::FromText(bytes), kMaxLineBytes);
-    Reader reader(lines, timetable);
+    Reader reader(lines, timetable, now);
     Result result;
     std::vector<ImportRecord> batch;
     while (reader.Next(&batch)) {
@@ -166,8 +168,8 @@ DrawImport::Result DrawImport::Parse(std::string_view bytes, const DrawTimetable
     return result;
 }
 
-DrawImport::Reader::Reader(LineReader& lines, const DrawTimetable& timetable)
-    : lines(lines), timetable(timetable) {}
+DrawImport::Reader::Reader(LineReader& lines, const DrawTimetable& timetable, int64_t now)
+    : lines(lines), timetable(timetable), now(now) {}
 
 // Reads up to the first line that is not blank, which tells the format (and is the
 // header of a CSV source or the first row of a history source).
@@ -207,7 +209,7 @@ bool DrawImport::Reader::Start() {
                 error = "the text is neither UTF-8 nor GBK";
                 return false;
             }
-            Result parsed = ParseJson(text, timetable);
+            Result parsed = ParseJson(text, timetable, now);
             if (!parsed.ok) {
                 error = std::move(parsed.error);
                 return false;
@@ -222,7 +224,7 @@ bool DrawImport::Reader::Start() {
         const std::optional<std::string> text = LineText(raw);
         if (text && text->find("|+|") != std::string::npos) {
             format = Format::kHistory;
-            first = HistoryRecord(lines.Number(), raw, timetable);
+            first = HistoryRecord(lines.Number(), raw, timetable, now);
             return true;
         }
         if (!text) {
@@ -299,7 +301,7 @@ bool DrawImport::Reader::Next(std::vector<ImportRecord>* batch) {
         }
         if (Trim(lines.Line()).empty()) continue;
         if (format == Format::kHistory) {
-            batch->push_back(HistoryRecord(number, lines.Line(), timetable));
+            batch->push_back(HistoryRecord(number, lines.Line(), timetable, now));
             continue;
         }
         const std::optional<std::string> text = LineText(lines.Line());
@@ -314,13 +316,14 @@ bool DrawImport::Reader::Next(std::vector<ImportRecord>* batch) {
             batch->push_back(Refused(number, "the row has fewer columns than the header"));
         } else {
             batch->push_back(Checked(number, (*fields)[periodColumn], (*fields)[timeColumn],
-                                     (*fields)[numbersColumn], timetable));
+                                     (*fields)[numbersColumn], timetable, now));
         }
     }
     return !batch->empty() || !done;
 }
 
-DrawImport::Result DrawImport::ParseJson(std::string_view text, const DrawTimetable& timetable) {
+DrawImport::Result DrawImport::ParseJson(std::string_view text, const DrawTimetable& timetable,
+                                         int64_t now) {
     Result result;
     result.format = Format::kJson;
     const Json document = Json::parse(text, nullptr, false);
@@ -345,15 +348,16 @@ DrawImport::Result DrawImport::ParseJson(std::string_view text, const DrawTimeta
             const auto found = item.find(name);
             return found == item.end() ? std::string() : TextOf(*found);
         };
-        result.records.push_back(
-            Checked(number, member("expect"), member("opentime"), member("opencode"), timetable));
+        result.records.push_back(Checked(number, member("expect"), member("opentime"),
+                                         member("opencode"), timetable, now));
     }
     return result;
 }
 
 std::optional<std::string> DrawImport::Check(std::string_view period, std::string_view drawTime,
                                              std::string_view numbers,
-                                             const DrawTimetable& timetable, DrawRow* row) {
+                                             const DrawTimetable& timetable, int64_t now,
+                                             DrawRow* row) {
     period = Trim(period);
     const auto quoted = [](std::string_view text) {
         return "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "…\"" : "\"");
@@ -362,23 +366,29 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
         return "the period " + quoted(period) + " is not yyyymmddNNN";
     }
     const std::string periodText(period);
-    const std::optional<CivilTime> day = ParseDateTime(
-        periodText.substr(0, 4) + "-" + periodText.substr(4, 2) + "-" + periodText.substr(6, 2));
-    const int serial = std::stoi(periodText.substr(8, 3));
-    if (!day) return "the period " + periodText + " names no date";
-    if (serial < 1 || serial > timetable.Count()) {
+    const std::optional<Period> parsed = Period::Parse(periodText);
+    if (!parsed) return "the period " + periodText + " names no date";
+    const CivilTime day = parsed->Date();
+    if (!timetable.Day().Holds(*parsed)) {
         return "the period " + periodText + " is not draw 1.." + std::to_string(timetable.Count()) +
                " of its day";
     }
     const std::optional<CivilTime> time = DrawTimeOf(drawTime);
     if (!time) return "the draw time " + quoted(Trim(drawTime)) + " is not yyyy-mm-dd hh:mm:ss";
-    if (time->year != day->year || time->month != day->month || time->day != day->day) {
+    if (time->year != day.year || time->month != day.month || time->day != day.day) {
         return "the period " + periodText + " is not of the draw time's date " +
                FormatDateTime(*time).substr(0, 10);
     }
+    // Draw times are the lottery's local times, whatever zone this machine keeps.
+    if (LocalToUnix(*time, kLotteryDay.zone) > now + kFutureToleranceSeconds) {
+        return "the draw time " + FormatDateTime(*time) + " is more than " +
+               std::to_string(kFutureToleranceSeconds) + " seconds after the clock's " +
+               FormatDateTime(LocalOfUnix(now, kLotteryDay.zone)) +
+               " (a draw is stored once it is drawn)";
+    }
     const std::optional<std::string> faces = Faces(numbers);
     if (!faces) return "the numbers " + quoted(Trim(numbers)) + " are not three faces 1..6";
-    row->tag = DrawSimulator::kTag;
+    row->tag = kLotteryDay.tag;
     row->period = periodText;
     row->drawTime = FormatDateTime(*time);
     row->numbers = *faces;

@@ -47,24 +47,29 @@ class DrawImport {
     static constexpr size_t kMaxJsonBytes = HttpTransport::Limits{}.maxReplyBytes;
     // The most records one batch of Reader holds.
     static constexpr size_t kBatchRecords = 10000;
+    // How far a draw time may lie ahead of the clock (a source's clock may run a little
+    // ahead of ours); a later one is refused, so no early or invented result is kept.
+    static constexpr int64_t kFutureToleranceSeconds = 300;
 
     class Reader;
 
     // Reads a whole source held in memory (see Reader for the formats); every record
-    // in Result::records.
-    static Result Parse(std::string_view bytes, const DrawTimetable& timetable);
+    // in Result::records. now: the clock's Unix seconds, for Check.
+    static Result Parse(std::string_view bytes, const DrawTimetable& timetable, int64_t now);
     // Reads JSON only: an object whose "data" array holds {"expect", "opencode",
     // "opentime"} objects (other members ignored). Records are numbered from 1.
-    static Result ParseJson(std::string_view text, const DrawTimetable& timetable);
+    static Result ParseJson(std::string_view text, const DrawTimetable& timetable, int64_t now);
 
     // Checks one draw and writes it in our form into *row (seed left as it is). The
     // reason for a refusal otherwise: a period that is not yyyymmddNNN with NNN in
     // 1..draws a day, a draw time that is not a date and time of day, a period whose
-    // date is not the draw time's, numbers that are not three faces 1..6 written
-    // "1,2,3", "1 2 3" or "123".
+    // date is not the draw time's, a draw time (in the lottery's zone) more than
+    // kFutureToleranceSeconds after now (Unix seconds), numbers that are not three
+    // faces 1..6 written "1,2,3", "1 2 3" or "123".
     static std::optional<std::string> Check(std::string_view period, std::string_view drawTime,
                                             std::string_view numbers,
-                                            const DrawTimetable& timetable, DrawRow* row);
+                                            const DrawTimetable& timetable, int64_t now,
+                                            DrawRow* row);
 
     // The seed of a draw that comes without one: the first 32 bits of the MD5 digest
     // of "period|a,b,c" as a signed integer (never 0), the same on every run.
@@ -78,8 +83,9 @@ class DrawImport {
 // without a byte-order mark) or GBK; a line that is neither is refused.
 class DrawImport::Reader {
   public:
-    // lines must be made with DrawImport::kMaxLineBytes and outlive the reader.
-    Reader(LineReader& lines, const DrawTimetable& timetable);
+    // lines must be made with DrawImport::kMaxLineBytes and outlive the reader. now:
+    // the clock's Unix seconds, for Check.
+    Reader(LineReader& lines, const DrawTimetable& timetable, int64_t now);
 
     // The next records into *batch (at most kBatchRecords, replacing what it held);
     // false when none are left. Then Error() is empty when the source ended, and says
@@ -95,6 +101,7 @@ class DrawImport::Reader {
 
     LineReader& lines;
     const DrawTimetable& timetable;
+    int64_t now;
     bool started = false;
     bool done = false;
     Format format = Format::kCsv;

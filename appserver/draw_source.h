@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "appserver/civil_time.h"
 #include "appserver/draw_row.h"
+#include "base/civil_time.h"
 
 namespace veltra {
 

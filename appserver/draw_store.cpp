@@ -1,14 +1,16 @@
 // The store's schema, its recognition and its statements.
 #include "appserver/draw_store.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
-#include "appserver/draw_simulator.h"
+#include "base/draw_day.h"
 
 namespace veltra {
 namespace {
@@ -23,20 +25,38 @@ constexpr const char* kCreate =
     " stored_at INTEGER NOT NULL"
     ") WITHOUT ROWID";
 
-// How long a writer waits for another one's transaction before giving up.
-constexpr int kBusyTimeoutMs = 10000;
-
 std::optional<int64_t> PragmaInteger(SqliteDatabase& database, const char* sql) {
     SqliteStatement query = database.Prepare(sql);
     if (!query.IsValid() || query.Next() != SqliteStatement::Step::Row) return std::nullopt;
     return query.Integer(0);
 }
 
+// The store keeps its -wal and -shm files beside it, so even reading it needs a
+// directory it may write in.
+std::string DirectoryNotWritable(const std::string& path) {
+    const std::string directory = std::filesystem::path(path).parent_path().string();
+    std::string text = "the directory ";
+    text += directory.empty() ? "." : directory;
+    text += " cannot be written; the store keeps its -wal and -shm files beside it";
+    return text;
+}
+
+// SQLite's words for the last failure, except a directory it cannot write in, which
+// it calls a read-only database.
+std::string Reason(const SqliteDatabase& database, const std::string& path) {
+    if (sqlite3_extended_errcode(database.Handle()) == SQLITE_READONLY_DIRECTORY) {
+        return DirectoryNotWritable(path);
+    }
+    return database.LastError();
+}
+
 }  // namespace
 
-DrawStore::DrawStore(SqliteDatabase database) : database(std::move(database)) {}
+DrawStore::DrawStore(SqliteDatabase database, std::string path)
+    : database(std::move(database)), path(std::move(path)) {}
 
-std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* error) {
+std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* error,
+                                         int waitMilliseconds) {
     const auto fail = [&](const std::string& why) -> std::optional<DrawStore> {
         if (error) *error = path + ": " + why;
         return std::nullopt;
@@ -50,20 +70,32 @@ std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* e
     }
     std::string why;
     std::optional<SqliteDatabase> database = SqliteDatabase::Open(
-        path, fresh ? SqliteDatabase::Mode::ReadWriteCreate : SqliteDatabase::Mode::ReadWrite,
-        why);
-    if (!database) return fail("cannot open the draw store (" + why + ")");
-    database->SetBusyTimeout(kBusyTimeoutMs);
+        path, fresh ? SqliteDatabase::Mode::ReadWriteCreate : SqliteDatabase::Mode::ReadWrite, why);
+    if (!database) {
+        // SQLite says only that it cannot open the file; a directory that refuses a new
+        // file is the usual reason and is named.
+        const std::string directory = std::filesystem::path(path).parent_path().string();
+        if (!exists && access(directory.empty() ? "." : directory.c_str(), W_OK) != 0 &&
+            (errno == EACCES || errno == EROFS)) {
+            return fail("cannot create the draw store (" + DirectoryNotWritable(path) + ")");
+        }
+        return fail("cannot open the draw store (" + why + ")");
+    }
+    database->SetBusyTimeout(waitMilliseconds);
+    const auto unreadable = [&] {
+        if (sqlite3_extended_errcode(database->Handle()) == SQLITE_READONLY_DIRECTORY) {
+            return fail("cannot open the draw store (" + DirectoryNotWritable(path) + ")");
+        }
+        return fail("not a draw store (" + database->LastError() + ")");
+    };
     // Only reads until the file is known to be a store (or empty): anything else is
     // left exactly as it was.
     const std::optional<int64_t> application = PragmaInteger(*database, "PRAGMA application_id");
     const std::optional<int64_t> version = database->UserVersion();
-    if (!application || !version) {
-        return fail("not a draw store (" + database->LastError() + ")");
-    }
+    if (!application || !version) return unreadable();
     const std::optional<int64_t> tables =
         PragmaInteger(*database, "SELECT count(*) FROM sqlite_schema");
-    if (!tables) return fail("not a draw store (" + database->LastError() + ")");
+    if (!tables) return unreadable();
     const bool empty = *application == 0 && *version == 0 && *tables == 0;
     if (!empty && *application != kApplicationId) {
         return fail("not a draw store (another SQLite database)");
@@ -74,57 +106,67 @@ std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* e
     }
     SqliteStatement mode = database->Prepare("PRAGMA journal_mode = WAL");
     if (!mode.IsValid() || mode.Next() != SqliteStatement::Step::Row || mode.Text(0) != "wal") {
-        return fail("cannot use write-ahead logging (" + database->LastError() + ")");
+        return fail("cannot use write-ahead logging (" + Reason(*database, path) + ")");
     }
     mode = SqliteStatement();
     if (empty || *version < kSchemaVersion) {
         // Another process may be creating it at the same moment: the write lock decides.
         SqliteTransaction transaction(*database);
-        if (!transaction.IsOpen()) return fail("cannot create the store (" + database->LastError() + ")");
-        const bool made = database->Execute(kCreate) &&
-                          database->Execute("PRAGMA application_id = " +
-                                            std::to_string(kApplicationId)) &&
-                          database->Execute("PRAGMA user_version = " +
-                                            std::to_string(kSchemaVersion));
+        if (!transaction.IsOpen()) {
+            return fail("cannot create the store (" + Reason(*database, path) + ")");
+        }
+        const bool made =
+            database->Execute(kCreate) &&
+            database->Execute("PRAGMA application_id = " + std::to_string(kApplicationId)) &&
+            database->Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
         if (!made || !transaction.Commit()) {
-            return fail("cannot create the store (" + database->LastError() + ")");
+            return fail("cannot create the store (" + Reason(*database, path) + ")");
         }
     }
     database->Execute("PRAGMA synchronous = NORMAL");
-    DrawStore store(std::move(*database));
+    DrawStore store(std::move(*database), path);
     SqliteDatabase& db = store.database;
     store.insert = db.Prepare(
         "INSERT INTO draws (period, draw_time, numbers, seed, source, stored_at)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (period) DO NOTHING RETURNING period");
-    store.numbersOf = db.Prepare("SELECT numbers FROM draws WHERE period = ?1");
+    store.storedOf = db.Prepare("SELECT numbers, draw_time FROM draws WHERE period = ?1");
+    store.replace = db.Prepare(
+        "UPDATE draws SET draw_time = ?2, numbers = ?3, seed = ?4, source = ?5, stored_at = ?6"
+        " WHERE period = ?1");
     store.recent = db.Prepare(
-        "SELECT period, draw_time, numbers, seed FROM draws ORDER BY period DESC LIMIT ?1");
+        "SELECT period, draw_time, numbers, seed FROM draws WHERE draw_time <= ?2"
+        " ORDER BY period DESC LIMIT ?1");
     store.onDate = db.Prepare(
         "SELECT period, draw_time, numbers, seed FROM draws"
-        " WHERE period >= ?1 AND period <= ?2 ORDER BY period DESC");
+        " WHERE period >= ?1 AND period <= ?2 AND draw_time <= ?3 ORDER BY period DESC");
     store.dataVersion = db.Prepare("PRAGMA data_version");
-    if (!store.insert.IsValid() || !store.numbersOf.IsValid() || !store.recent.IsValid() ||
-        !store.onDate.IsValid() || !store.dataVersion.IsValid()) {
+    if (!store.insert.IsValid() || !store.storedOf.IsValid() || !store.replace.IsValid() ||
+        !store.recent.IsValid() || !store.onDate.IsValid() || !store.dataVersion.IsValid()) {
         return fail("not a draw store (" + db.LastError() + ")");
     }
     return store;
 }
 
 DrawStore::AddResult DrawStore::Add(const std::vector<DrawRow>& rows, const std::string& source,
-                                    int64_t storedAt) {
+                                    int64_t storedAt, OnConflict onConflict) {
     AddResult result;
+    const auto fail = [&](const std::string& why) {
+        result.error = why;
+        result.outcomes.clear();
+        result.storedNumbers.clear();
+        result.storedDrawTimes.clear();
+        return result;
+    };
     SqliteTransaction transaction(database);
     if (!transaction.IsOpen()) {
-        result.error = "cannot write to the store (" + database.LastError() + ")";
-        return result;
+        return fail("cannot write to the store (" + Reason(database, path) + ")");
     }
     for (const DrawRow& row : rows) {
         int64_t seed = 0;
         const auto [end, ec] =
             std::from_chars(row.seed.data(), row.seed.data() + row.seed.size(), seed);
         if (row.seed.empty() || ec != std::errc() || end != row.seed.data() + row.seed.size()) {
-            result.error = "the seed of " + row.period + " is not a whole number";
-            return result;
+            return fail("the seed of " + row.period + " is not a whole number");
         }
         insert.Bind(1, row.period).Bind(2, row.drawTime).Bind(3, row.numbers);
         insert.Bind(4, seed).Bind(5, source).Bind(6, storedAt);
@@ -132,70 +174,84 @@ DrawStore::AddResult DrawStore::Add(const std::vector<DrawRow>& rows, const std:
         const bool inserted = step == SqliteStatement::Step::Row;
         const bool failed = step == SqliteStatement::Step::Error || (inserted && !insert.Run());
         insert.Reset();
-        if (failed) {
-            result.error = "cannot write to the store (" + database.LastError() + ")";
-            return result;
-        }
+        if (failed) return fail("cannot write to the store (" + Reason(database, path) + ")");
         if (inserted) {
             result.outcomes.push_back(Outcome::kNew);
             result.storedNumbers.emplace_back();
+            result.storedDrawTimes.emplace_back();
             continue;
         }
-        numbersOf.Bind(1, row.period);
-        const bool found = numbersOf.Next() == SqliteStatement::Step::Row;
-        const std::string stored = found ? numbersOf.Text(0) : std::string();
-        numbersOf.Reset();
-        if (!found) {
-            result.error = "cannot read the store (" + database.LastError() + ")";
-            return result;
+        storedOf.Bind(1, row.period);
+        const bool found = storedOf.Next() == SqliteStatement::Step::Row;
+        const std::string numbers = found ? storedOf.Text(0) : std::string();
+        const std::string drawTime = found ? storedOf.Text(1) : std::string();
+        storedOf.Reset();
+        if (!found) return fail("cannot read the store (" + Reason(database, path) + ")");
+        Outcome outcome = numbers == row.numbers ? Outcome::kAlreadyStored : Outcome::kConflict;
+        if (onConflict == OnConflict::kReplace &&
+            (numbers != row.numbers || drawTime != row.drawTime)) {
+            replace.Bind(1, row.period).Bind(2, row.drawTime).Bind(3, row.numbers);
+            replace.Bind(4, seed).Bind(5, source).Bind(6, storedAt);
+            const bool replaced = replace.Run();
+            replace.Reset();
+            if (!replaced)
+                return fail("cannot write to the store (" + Reason(database, path) + ")");
+            outcome = Outcome::kReplaced;
         }
-        result.outcomes.push_back(stored == row.numbers ? Outcome::kAlreadyStored
-                                                        : Outcome::kConflict);
-        result.storedNumbers.push_back(stored);
+        result.outcomes.push_back(outcome);
+        result.storedNumbers.push_back(numbers);
+        result.storedDrawTimes.push_back(drawTime);
     }
     if (!transaction.Commit()) {
-        result.error = "cannot write to the store (" + database.LastError() + ")";
-        result.outcomes.clear();
-        result.storedNumbers.clear();
-        return result;
+        return fail("cannot write to the store (" + Reason(database, path) + ")");
     }
     result.ok = true;
     return result;
 }
 
-std::vector<DrawRow> DrawStore::Rows(SqliteStatement& query) {
+std::optional<std::vector<DrawRow>> DrawStore::Rows(SqliteStatement& query) {
     std::vector<DrawRow> rows;
-    while (query.Next() == SqliteStatement::Step::Row) {
-        rows.push_back(DrawRow{DrawSimulator::kTag, query.Text(0), query.Text(1), query.Text(2),
+    SqliteStatement::Step step = query.Next();
+    for (; step == SqliteStatement::Step::Row; step = query.Next()) {
+        rows.push_back(DrawRow{kLotteryDay.tag, query.Text(0), query.Text(1), query.Text(2),
                                std::to_string(query.Integer(3))});
     }
+    if (step != SqliteStatement::Step::Done) readError = Reason(database, path);
     query.Reset();
+    if (step != SqliteStatement::Step::Done) return std::nullopt;
     return rows;
 }
 
-std::vector<DrawRow> DrawStore::Recent(int count) {
-    recent.Bind(1, static_cast<int64_t>(count));
+std::optional<std::vector<DrawRow>> DrawStore::Recent(int count, const std::string& notAfter) {
+    recent.Bind(1, static_cast<int64_t>(count)).Bind(2, notAfter);
     return Rows(recent);
 }
 
-std::vector<DrawRow> DrawStore::OnDate(const CivilTime& date) {
+std::optional<std::vector<DrawRow>> DrawStore::OnDate(const CivilTime& date,
+                                                      const std::string& notAfter) {
     const std::string day = CompactDate(date);
-    onDate.Bind(1, day + "000").Bind(2, day + "999");
+    onDate.Bind(1, day + "000").Bind(2, day + "999").Bind(3, notAfter);
     return Rows(onDate);
 }
 
 std::string DrawStore::NewestPeriod() {
-    const std::vector<DrawRow> newest = Recent(1);
-    return newest.empty() ? std::string() : newest.front().period;
+    const std::optional<std::vector<DrawRow>> newest = Recent(1);
+    return !newest || newest->empty() ? std::string() : newest->front().period;
 }
 
-int64_t DrawStore::Count() {
-    return PragmaInteger(database, "SELECT count(*) FROM draws").value_or(0);
+std::optional<int64_t> DrawStore::Count() {
+    const std::optional<int64_t> count = PragmaInteger(database, "SELECT count(*) FROM draws");
+    if (!count) readError = Reason(database, path);
+    return count;
 }
 
 std::optional<int64_t> DrawStore::DataVersion() {
     std::optional<int64_t> version;
-    if (dataVersion.Next() == SqliteStatement::Step::Row) version = dataVersion.Integer(0);
+    if (dataVersion.Next() == SqliteStatement::Step::Row) {
+        version = dataVersion.Integer(0);
+    } else {
+        readError = Reason(database, path);
+    }
     dataVersion.Reset();
     return version;
 }

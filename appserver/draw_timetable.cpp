@@ -4,8 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "appserver/civil_time.h"
-#include "appserver/draw_simulator.h"
+#include "base/civil_time.h"
 
 namespace veltra {
 namespace {
@@ -25,6 +24,11 @@ std::string TimeOfDay(int second) {
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
                   second % 60);
     return text;
+}
+
+// "hh:mm", or "hh:mm:ss" when the seconds are not whole minutes.
+std::string ShortTimeOfDay(int second) {
+    return TimeOfDay(second).substr(0, second % 60 ? 8 : 5);
 }
 
 }  // namespace
@@ -56,52 +60,52 @@ std::optional<DrawTimetable> DrawTimetable::Parse(std::string_view text, std::st
     const std::optional<int> count = WholeNumber(text.substr(comma2 + 1), 1, 999);
     if (!count) return fail("the draws a day are 1..999");
     DrawTimetable timetable;
-    timetable.firstSecond = *hour * 3600 + *minute * 60 + *second;
-    timetable.interval = *interval;
-    timetable.count = *count;
-    if (timetable.firstSecond + static_cast<int64_t>(*count - 1) * *interval >= 86400) {
+    timetable.day.firstSecond = *hour * 3600 + *minute * 60 + *second;
+    timetable.day.interval = *interval;
+    timetable.day.count = *count;
+    if (timetable.day.firstSecond + static_cast<int64_t>(*count - 1) * *interval >= 86400) {
         return fail("the last draw falls on the next day");
     }
     return timetable;
 }
 
+std::string DrawTimetable::Text() const {
+    return ShortTimeOfDay(day.firstSecond) + "," + std::to_string(day.interval) + "," +
+           std::to_string(day.count);
+}
+
 DrawRow DrawTimetable::Coming(int64_t now, const LocalZone& zone) const {
-    const CivilTime local = zone.ToLocal(now);
-    int64_t day = DaysFromCivil(local.year, local.month, local.day);
-    const int secondOfDay = local.hour * 3600 + local.minute * 60 + local.second;
-    int serial = 1;  // 1-based
-    if (secondOfDay >= firstSecond) serial = (secondOfDay - firstSecond) / interval + 2;
-    if (serial > count) {
-        serial = 1;
-        ++day;
-    }
-    CivilTime drawTime = CivilFromDays(day);
-    const int second = firstSecond + (serial - 1) * interval;
-    drawTime.hour = second / 3600;
-    drawTime.minute = second / 60 % 60;
-    drawTime.second = second % 60;
-    char serialText[16];
-    std::snprintf(serialText, sizeof serialText, "%03d", serial);
+    const Period coming = day.ComingAt(zone.ToLocal(now));
     DrawRow row;
-    row.tag = DrawSimulator::kTag;
-    row.period = CompactDate(drawTime) + serialText;
-    row.drawTime = FormatDateTime(drawTime);
+    row.tag = day.tag;
+    row.period = coming.Text();
+    row.drawTime = FormatDateTime(day.DrawTime(coming));
     return row;
 }
 
 std::string DrawTimetable::ScheduleText() const {
-    return std::string(DrawSimulator::kTag) + "| |" + std::to_string(count) + "| |" +
-           TimeOfDay(firstSecond) + "| |" + TimeOfDay(firstSecond + (count - 1) * interval) +
-           "| |" + std::to_string(interval);
+    return std::string(day.tag) + "| |" + std::to_string(day.count) + "| |" +
+           TimeOfDay(day.firstSecond) + "| |" + TimeOfDay(day.LastSecond()) + "| |" +
+           std::to_string(day.interval);
 }
 
-std::string DrawTimetable::Description() const {
-    const std::string first = TimeOfDay(firstSecond).substr(0, firstSecond % 60 ? 8 : 5);
-    const int lastSecond = firstSecond + (count - 1) * interval;
-    const std::string last = TimeOfDay(lastSecond).substr(0, lastSecond % 60 ? 8 : 5);
-    if (count == 1) return "每天 1 期，" + first + " 开奖（北京时间）。";
-    return "每天 " + std::to_string(count) + " 期，" + first + " 至 " + last + " 每 " +
-           ChineseDuration(interval) + "开奖一次（北京时间）。";
+std::string DrawTimetable::Description(bool namingTheZone) const {
+    const std::string first = ShortTimeOfDay(day.firstSecond);
+    const std::string last = ShortTimeOfDay(day.LastSecond());
+    const std::string end = namingTheZone ? "（北京时间）。" : "。";
+    if (day.count == 1) return "每天 1 期，" + first + " 开奖" + end;
+    return "每天 " + std::to_string(day.count) + " 期，" + first + " 至 " + last + " 每 " +
+           ChineseDuration(day.interval) + "开奖一次" + end;
+}
+
+std::string DrawTimetable::DemoScheduleText(int interval) const {
+    return std::string(day.tag) + "| |" + std::to_string(day.count) + "| || || |" +
+           std::to_string(interval);
+}
+
+std::string DrawTimetable::DemoDescription(int interval) const {
+    return "演示模式：每 " + ChineseDuration(interval) + "开奖一次，每天 " +
+           std::to_string(day.count) + " 期。";
 }
 
 std::string ChineseDuration(int seconds) {

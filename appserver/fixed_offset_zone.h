@@ -5,11 +5,8 @@
 
 namespace veltra {
 
-// Seconds east of UTC of the lottery's own clock: 吉林快3 draws in Beijing time. Every
-// draw time the server keeps, reads and serves is a local time of this zone, whatever
-// zone its machine is set to.
-inline constexpr int kLotteryUtcOffset = 8 * 3600;
-
+// The server's zone is its draw day's (kLotteryDay.zone): every draw time it keeps,
+// reads and serves is a local time of that zone, whatever zone its machine is set to.
 class FixedOffsetZone final : public LocalZone {
   public:
     explicit FixedOffsetZone(int offsetSeconds) : offset(offsetSeconds) {}

@@ -67,7 +67,8 @@ FileDescriptor OpenSource(const std::string& path, std::string* why) {
 }  // namespace
 
 std::string ImportCommand::Help() {
-    return "Usage: appserver import --store FILE [--timetable FIRST,INTERVAL,COUNT] SOURCE...\n"
+    return "Usage: appserver import --store FILE [--timetable FIRST,INTERVAL,COUNT] [--replace]\n"
+           "                        SOURCE...\n"
            "Stores the draws of each SOURCE (a file, or - for standard input) in the draw\n"
            "store FILE (created when missing) and prints for each\n"
            "  SOURCE: N new, M already stored, K refused\n"
@@ -75,6 +76,13 @@ std::string ImportCommand::Help() {
            "and the reason. Sources: draw-history rows (tag|+|period|+|time|+|numbers|+|seed),\n"
            "CSV with a header naming period,time,numbers (or 期号,开奖时间,开奖号码) in any\n"
            "order, in UTF-8 or GBK, or JSON {\"data\":[{\"expect\",\"opencode\",\"opentime\"}]}.\n"
+           "A draw time more than " +
+           std::to_string(DrawImport::kFutureToleranceSeconds / 60) +
+           " minutes after the clock (Beijing time) is refused.\n"
+           "A period stored with other numbers keeps the stored draw; with --replace the\n"
+           "source's draw takes its place (also for another draw time), each replaced draw\n"
+           "is named on standard error with what it was, and the counts read\n"
+           "  SOURCE: N new, M already stored, R replaced, K refused\n"
            "A line over 4096 bytes is refused and ends the reading of its source; a JSON\n"
            "source is at most 16 MiB. A SOURCE that is not a regular file (a FIFO, a\n"
            "device, a directory) or cannot be opened stops the import before the store\n"
@@ -87,6 +95,7 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
     std::string storePath;
     DrawTimetable timetable;
     std::vector<std::string> sources;
+    DrawStore::OnConflict onConflict = DrawStore::OnConflict::kKeepStored;
     const auto usage = [&](const std::string& why) {
         err << "appserver import: " << why << "\nTry 'appserver import --help'.\n";
         return 2;
@@ -97,7 +106,9 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
             out << Help();
             return 0;
         }
-        if (arg == "--store" || arg == "--timetable") {
+        if (arg == "--replace") {
+            onConflict = DrawStore::OnConflict::kReplace;
+        } else if (arg == "--store" || arg == "--timetable") {
             if (i + 1 >= args.size()) return usage(arg + " needs a value");
             const std::string& value = args[++i];
             if (arg == "--store") {
@@ -164,13 +175,14 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
             };
         }
         LineReader lines(std::move(bytes), DrawImport::kMaxLineBytes);
-        DrawImport::Reader reader(lines, timetable);
+        DrawImport::Reader reader(lines, timetable, clock.NowUnixSeconds());
         const std::string origin =
             source == "-" ? "import of standard input" : "import of " + source;
         std::vector<ImportRecord> batch;
         int fresh = 0;
         int already = 0;
         int refused = 0;
+        int replaced = 0;
         bool storeFailed = false;
         // Stored a batch at a time, each in a transaction of its own, so memory stays
         // bounded; the counts line comes once every batch is committed.
@@ -190,24 +202,34 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
                     ++refused;
                 }
             }
-            const DrawStore::AddResult added = store->Add(rows, origin, clock.NowUnixSeconds());
+            const DrawStore::AddResult added =
+                store->Add(rows, origin, clock.NowUnixSeconds(), onConflict);
             if (!added.ok) {
-                err << PrintableLine(
-                           source + ": " +
-                           (fresh + already > 0 ? "not all stored: " : "nothing stored: ") +
-                           added.error)
+                err << PrintableLine(source + ": " +
+                                     (fresh + already + replaced > 0 ? "not all stored: "
+                                                                     : "nothing stored: ") +
+                                     added.error)
                     << "\n";
                 storeFailed = true;
                 break;
             }
             for (size_t i = 0; i < added.outcomes.size(); ++i) {
-                if (added.outcomes[i] == DrawStore::Outcome::kNew) ++fresh;
-                if (added.outcomes[i] == DrawStore::Outcome::kAlreadyStored) ++already;
-                if (added.outcomes[i] == DrawStore::Outcome::kConflict) {
+                const DrawStore::Outcome outcome = added.outcomes[i];
+                if (outcome == DrawStore::Outcome::kNew) ++fresh;
+                if (outcome == DrawStore::Outcome::kAlreadyStored) ++already;
+                if (outcome == DrawStore::Outcome::kConflict) {
                     err << source << ": " << unit << numbers[i] << ": the period " << rows[i].period
                         << " is stored with other numbers (" << added.storedNumbers[i] << ", not "
-                        << rows[i].numbers << "); the stored draw is kept\n";
+                        << rows[i].numbers
+                        << "); the stored draw is kept (--replace corrects it)\n";
                     ++refused;
+                }
+                if (outcome == DrawStore::Outcome::kReplaced) {
+                    err << source << ": " << unit << numbers[i] << ": the period " << rows[i].period
+                        << " replaced: was " << added.storedNumbers[i] << " at "
+                        << added.storedDrawTimes[i] << ", now " << rows[i].numbers << " at "
+                        << rows[i].drawTime << "\n";
+                    ++replaced;
                 }
             }
         }
@@ -221,8 +243,9 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, s
         }
         if (refused > 0) refusedAny = true;
         err.flush();
-        out << source << ": " << fresh << " new, " << already << " already stored, " << refused
-            << " refused" << std::endl;
+        out << source << ": " << fresh << " new, " << already << " already stored, ";
+        if (onConflict == DrawStore::OnConflict::kReplace) out << replaced << " replaced, ";
+        out << refused << " refused" << std::endl;
     }
     return refusedAny ? 1 : 0;
 }

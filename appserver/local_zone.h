@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "appserver/civil_time.h"
+#include "base/civil_time.h"
 
 namespace veltra {
 

@@ -1,8 +1,11 @@
 // The local application server program: reads its options, builds the draw source
 // and the protocol service, serves both ports until SIGINT or SIGTERM.
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -24,6 +27,8 @@
 #include "appserver/frozen_clock.h"
 #include "appserver/handshake_keys.h"
 #include "appserver/import_command.h"
+#include "appserver/passed_sockets.h"
+#include "appserver/settings_file.h"
 #include "appserver/store_draw_source.h"
 #include "base/update_signature.h"
 #include "platform/clock.h"
@@ -63,7 +68,19 @@ std::string BuiltInUpdate(const std::string& version) {
     return "#!/bin/sh\necho 'Veltra吉林快3平刷和值大小 " + version + "'\n";
 }
 
-int Run(const AppServerOptions& options) {
+// Where a store's newest draw stands: seconds since its draw time, -1 without one.
+int64_t NewestAge(const DrawSource& draws, const LocalZone& zone, int64_t now) {
+    const std::optional<CivilTime> drawn = ParseDateTime(draws.Newest(now).drawTime);
+    return drawn ? std::max<int64_t>(0, now - zone.ToUnix(*drawn)) : -1;
+}
+
+// The settings that shaped this run besides the command line.
+struct Settings {
+    std::string file;          // the settings file read; empty: none
+    bool storeOfFile = false;  // the store served was named by that file
+};
+
+int Run(const AppServerOptions& options, const Settings& settings) {
     // Signals go to sigwait below, in every thread; writes to closed sockets fail
     // instead of ending the process.
     sigset_t stopSignals;
@@ -82,7 +99,7 @@ int Run(const AppServerOptions& options) {
     } else {
         clock = std::make_unique<SystemClock>();
     }
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     AppServiceConfig config;
     config.version = options.version;
     config.forecastSeed = options.seed;
@@ -90,39 +107,71 @@ int Run(const AppServerOptions& options) {
 
     std::unique_ptr<DrawSource> draws;
     std::unique_ptr<DrawFeed> feed;
+    DrawOrigin origin;
+    std::optional<DrawStore> store;
     if (!options.storePath.empty()) {
-        const std::optional<DrawTimetable> timetable =
-            DrawTimetable::Parse(options.timetable, nullptr);
         std::string error;
-        std::optional<DrawStore> store = DrawStore::Open(options.storePath, &error);
+        store = DrawStore::Open(options.storePath, &error);
         if (!store) return Fail(error, 1);
+        if (settings.storeOfFile && options.feedUrl.empty() && store->Count() == 0) {
+            // Nothing real to serve and nothing to fill the store: the simulated day,
+            // stated as such to every program that connects.
+            std::fprintf(stderr,
+                         "appserver: the store %s named in %s holds no draw and no feed is "
+                         "set: serving simulated draws\n",
+                         options.storePath.c_str(), settings.file.c_str());
+            store.reset();
+        }
+    }
+    if (store) {
+        const std::optional<DrawTimetable> timetable =
+            options.timetable.empty() ? DrawTimetable()
+                                      : DrawTimetable::Parse(options.timetable, nullptr);
+        std::string error;
+        const auto report = [](const std::string& line) {
+            std::fprintf(stderr, "appserver: %s\n", line.c_str());
+        };
         if (!options.feedUrl.empty()) {
             // The feed writes through a connection of its own, so the served side sees
             // its commits as any other process's.
             std::optional<DrawStore> writer = DrawStore::Open(options.storePath, &error);
             if (!writer) return Fail(error, 1);
-            feed = std::make_unique<DrawFeed>(
-                options.feedUrl, std::move(*writer), *timetable, *clock,
-                [](const std::string& line) { std::fprintf(stderr, "appserver: %s\n", line.c_str()); });
+            feed = std::make_unique<DrawFeed>(options.feedUrl, std::move(*writer), *timetable,
+                                              *clock, report);
         }
-        draws = std::make_unique<StoreDrawSource>(std::move(*store), *timetable, zone, *clock);
+        draws = std::make_unique<StoreDrawSource>(std::move(*store), *timetable, zone, *clock,
+                                                  report);
         config.scheduleText = timetable->ScheduleText();
         config.scheduleNote = timetable->Description();
+        origin.kind = "store";
     } else if (!options.historyPath.empty()) {
         DrawHistory::LoadResult loaded = DrawHistory::Load(options.historyPath);
         if (!loaded.ok) return Fail(loaded.error, 1);
         draws = std::make_unique<DrawHistory>(std::move(loaded.history));
         config.scheduleNote = "开奖数据来自历史记录文件。";
+        origin.kind = "history";
+        origin.file = std::filesystem::path(options.historyPath).filename().string();
     } else if (options.interval > 0) {
         draws = std::make_unique<DrawSimulator>(zone, options.seed, options.interval,
                                                 clock->NowUnixSeconds());
-        config.scheduleText =
-            std::string(DrawSimulator::kTag) + "| |82| || || |" + std::to_string(options.interval);
-        config.scheduleNote = "演示模式：每 " + ChineseDuration(options.interval) +
-                              "开奖一次，每天 82 期。";
+        config.scheduleText = DrawTimetable().DemoScheduleText(options.interval);
+        config.scheduleNote = DrawTimetable().DemoDescription(options.interval);
+        origin.kind = "demo";
     } else {
         draws = std::make_unique<DrawSimulator>(zone, options.seed);
+        origin.kind = "simulator";
     }
+    config.origin = [&origin, &feed, &draws, &zone, &clock] {
+        DrawOrigin now = origin;
+        if (now.kind == "store") {
+            if (feed) {
+                now.feed = feed->Url();
+                now.feedAnswering = feed->Answering();
+            }
+            now.newestAge = NewestAge(*draws, zone, clock->NowUnixSeconds());
+        }
+        return now;
+    };
 
     if (options.updatePath.empty()) {
         config.updateBytes = BuiltInUpdate(options.version);
@@ -169,8 +218,21 @@ int Run(const AppServerOptions& options) {
     // Idle connections each hold a file: the server may open as many as the hard
     // limit allows.
     RaiseOpenFileLimit();
-    AppServer server(service, listen);
     std::string error;
+    // Sockets systemd passed are served as they are; a port without one is bound.
+    const PassedSockets passed = TakePassedSockets();
+    if (!passed.ok) return Fail(passed.error, 1);
+    if (!AssignPassedSockets(passed.sockets, listen, &error)) return Fail(error, 1);
+    if (options.idleExit > 0) {
+        listen.idleTimeout = std::chrono::seconds(options.idleExit);
+        listen.uptime = [&clock] { return clock->UptimeMilliseconds(); };
+        listen.onIdle = [seconds = options.idleExit] {
+            std::fprintf(stderr, "appserver: no connection for %d s: ending\n", seconds);
+            // The same end as SIGTERM's, through the wait below.
+            kill(getpid(), SIGTERM);
+        };
+    }
+    AppServer server(service, listen);
     if (!server.Start(&error)) return Fail(error, 1);
     std::printf("listening main=%s fallback=%s\n", server.MainUrl().c_str(),
                 server.FallbackUrl().c_str());
@@ -193,18 +255,40 @@ int main(int argc, char** argv) {
         return ImportCommand::Run(std::vector<std::string>(args.begin() + 1, args.end()),
                                   std::cin, std::cout, std::cerr, clock);
     }
-    const CommandLine::Result parsed = CommandLine::Parse(args);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "appserver: %s\nTry 'appserver --help'.\n", parsed.error.c_str());
+    const CommandLine::Result given = CommandLine::Parse(args);
+    if (!given.ok) {
+        std::fprintf(stderr, "appserver: %s\nTry 'appserver --help'.\n", given.error.c_str());
         return 2;
     }
-    if (parsed.options.help) {
+    if (given.options.help) {
         std::fputs(CommandLine::Help().c_str(), stdout);
         return 0;
     }
-    if (parsed.options.showVersion) {
+    if (given.options.showVersion) {
         std::printf("appserver %s\n", VELTRA_VERSION);
         return 0;
     }
-    return Run(parsed.options);
+    // The settings file under the command line.
+    const std::filesystem::path path = given.options.configPath.empty()
+                                           ? ServerSettingsFile::DefaultPath(std::getenv)
+                                           : std::filesystem::path(given.options.configPath);
+    const char* home = std::getenv("HOME");
+    const ServerSettingsFile::Result file =
+        ServerSettingsFile::Read(path, home ? std::filesystem::path(home) : path.root_path());
+    for (const std::string& error : file.errors)
+        std::fprintf(stderr, "appserver: %s\n", error.c_str());
+    if (!file.ok) return 2;
+    if (file.args.empty()) return Run(given.options, {});
+    const std::vector<std::string> merged = ServerSettingsFile::Merge(file.args, args);
+    const CommandLine::Result parsed = CommandLine::Parse(merged);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "appserver: %s (with the settings of %s)\n", parsed.error.c_str(),
+                     path.c_str());
+        return 2;
+    }
+    Settings settings;
+    settings.file = path.string();
+    settings.storeOfFile =
+        file.namesStore && given.options.storePath.empty() && !parsed.options.storePath.empty();
+    return Run(parsed.options, settings);
 }

@@ -6,23 +6,16 @@
 #include <vector>
 
 #include "base/gbk_text.h"
+#include "base/period.h"
 #include "base/text_split.h"
 
 namespace veltra {
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool FieldIsSafe(std::string_view field) {
     return std::none_of(field.begin(), field.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"' || c == '\\';
     });
-}
-
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 }  // namespace
@@ -33,19 +26,8 @@ std::string TooLongLineText() {
 }
 
 bool IsDrawPeriod(std::string_view period) {
-    if (period.size() != 11 || !std::all_of(period.begin(), period.end(), IsDigit)) return false;
-    const auto number = [&](size_t at, size_t length) {
-        int value = 0;
-        for (size_t i = at; i < at + length; ++i) value = value * 10 + (period[i] - '0');
-        return value;
-    };
-    const int year = number(0, 4);
-    const int month = number(4, 2);
-    const int day = number(6, 2);
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1) return false;
-    const int days = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-    return day <= days && number(8, 3) >= 1;
+    const std::optional<Period> parsed = Period::Parse(period);
+    return parsed && parsed->Serial() >= 1;
 }
 
 DrawHistoryLine ParseDrawHistoryLine(std::string_view line) {

@@ -43,7 +43,7 @@ struct DrawHistoryLine {
 // and NNN from 001.
 DrawHistoryLine ParseDrawHistoryLine(std::string_view line);
 
-// True for a period number as above.
+// True for a period number as above: Period::Parse reads it and its NNN is from 001.
 bool IsDrawPeriod(std::string_view period);
 
 // Reads a history text line by line in bounded memory (a byte-order mark before the

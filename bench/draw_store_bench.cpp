@@ -22,6 +22,9 @@ namespace veltra {
 namespace {
 
 // Rows of consecutive lottery days from 1990-01-01 on, as CSV.
+// The clock of the import: later than every generated draw.
+constexpr int64_t kNow = 1'800'000'000;
+
 std::string Csv(int first, int rows) {
     std::string text = "period,time,numbers\n";
     text.reserve(static_cast<size_t>(rows) * 40);
@@ -40,7 +43,7 @@ std::string Csv(int first, int rows) {
 
 std::vector<DrawRow> Rows(const std::string& csv) {
     std::vector<DrawRow> rows;
-    for (const ImportRecord& record : DrawImport::Parse(csv, DrawTimetable()).records) {
+    for (const ImportRecord& record : DrawImport::Parse(csv, DrawTimetable(), kNow).records) {
         rows.push_back(record.row);
     }
     return rows;
@@ -54,7 +57,7 @@ void BM_Import100000Rows(benchmark::State& state) {
         std::string error;
         std::optional<DrawStore> store =
             DrawStore::Open((dir.Path() / "draws.sqlite").string(), &error);
-        const DrawImport::Result parsed = DrawImport::Parse(csv, DrawTimetable());
+        const DrawImport::Result parsed = DrawImport::Parse(csv, DrawTimetable(), kNow);
         std::vector<DrawRow> rows;
         rows.reserve(parsed.records.size());
         for (const ImportRecord& record : parsed.records) rows.push_back(record.row);
@@ -112,15 +115,15 @@ void BM_SelectDraw50FromMillionDrawStore(benchmark::State& state) {
         state.SkipWithError("no store of one million draws");
         return;
     }
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     SystemClock clock;
-    const StoreDrawSource draws(std::move(*store), DrawTimetable(), zone, clock);
+    const StoreDrawSource draws(std::move(*store), DrawTimetable(), zone, clock, nullptr);
     RunSelectDraw(state, draws);
 }
 BENCHMARK(BM_SelectDraw50FromMillionDrawStore);
 
 void BM_SelectDraw50FromSimulator(benchmark::State& state) {
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     const DrawSimulator draws(zone, 1);
     RunSelectDraw(state, draws);
 }

@@ -1,7 +1,7 @@
-// Conversions between Unix seconds and the local date-time texts the server sends.
+// The local date-time texts the server sends, read (their conversion to Unix seconds is
+// the calendar's LocalToUnix).
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -9,19 +9,9 @@
 
 namespace veltra {
 
-// A time zone at a fixed distance from UTC, without clock changes: the zone a lottery
-// times its draws in. The machine's own zone plays no part in it.
-struct UtcOffset {
-    int seconds = 0;  // east of UTC: Beijing time is 8 * 3600
-};
-
 // Reads a local date-time text: the date as year, month and day separated by "-",
 // "/" or "." (or written 2024年1月5日), optionally followed by a blank or "T" and
 // hour:minute[:second]. nullopt when it is no valid date-time.
 std::optional<CivilTime> ParseLocalDateTime(std::string_view text);
-
-// The instant of a local date-time of the given zone, in Unix seconds (or
-// milliseconds). The same on every machine, whatever its own zone or TZ says.
-int64_t LocalToUnix(const CivilTime& local, UtcOffset zone, bool milliseconds = false);
 
 }  // namespace veltra

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/draw_day.h"
 #include "plan/plan_kind.h"
 #include "plan/plan_record.h"
 #include "platform/clock.h"
@@ -38,7 +39,9 @@ class PlanBook {
     // The three pieces of a numbers text split at ","; false unless exactly three.
     static bool SplitDraw(std::string_view numbers, DrawNumbers& pieces);
     // The three-digit serial k periods after the period's serial (its last two
-    // characters), wrapping after periodsPerDay.
+    // characters), wrapping after periodsPerDay. The plan texts' own rule, kept apart
+    // from the calendar's period arithmetic (Period::After): it reads any text, and a
+    // serial past 99 is read from its last two digits.
     std::string SerialAfter(std::string_view period, int64_t k) const;
     // The plan's lines, one per entry, each ended by CR LF.
     static std::string PlanText(const PlanRecord& record, std::string_view prefix);
@@ -88,7 +91,8 @@ class PlanBook {
     int historyLimit = 0;
     int hitPercent = 80;
     int resetOnMisses = 1;
-    int periodsPerDay = 82;
+    // The serials' wrap: the lottery's draws a day unless set otherwise.
+    int periodsPerDay = kLotteryDay.count;
 };
 
 }  // namespace veltra

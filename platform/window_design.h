@@ -43,6 +43,8 @@ enum class ControlLook {
     Countdown,     // the time left to the next draw, on its own dark pill
     ColumnHeader,  // an opaque header strip above a list
     Message,       // a centred message
+    Notice,        // bold words on a strip of the colour the program sets: white words
+                   // on a dark strip, dark words on a light one
 };
 
 struct ListColumn {

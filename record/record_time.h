@@ -7,21 +7,18 @@
 #include <string_view>
 
 #include "base/civil_time.h"
-#include "draws/local_time.h"
 
 namespace veltra {
 
-// The local date-time of an instant in the zone (the machine's zone plays no part).
-CivilTime LocalOfUnix(int64_t unixSeconds, UtcOffset zone);
-// "YYYY-MM-DD HH:MM:SS" of an instant in the zone.
+// "YYYY-MM-DD HH:MM:SS" of an instant in the zone (the machine's zone plays no part).
 std::string LocalTimeText(int64_t unixSeconds, UtcOffset zone);
 // The instant the zone's day began daysBack days before the day of unixSeconds
 // (0: the same day's midnight).
 int64_t StartOfLocalDay(int64_t unixSeconds, UtcOffset zone, int daysBack);
 
-// The period k draws after period. A period of eleven digits is a date (YYYYMMDD)
-// and a serial of three digits that runs 1..periodsPerDay and then starts again on
-// the next day; any other period text counts on as an integer.
+// The period k (>= 0) draws after period. A period yyyymmddNNN of a date that exists
+// counts on through the days of periodsPerDay draws; any other period text counts on
+// as an integer.
 std::string PeriodAfter(std::string_view period, int k, int periodsPerDay);
 
 }  // namespace veltra

@@ -5,7 +5,9 @@
 # --help and --version of all three, the application server briefly, and the program
 # in the terminal against it, keeping its settings under the XDG configuration
 # directory (an installed program) rather than where it was started. lintian, Debian's
-# package checker, must find no error in the package.
+# package checker, must find no error in the package. The systemd user units are
+# verified, and as root the package is installed with dpkg -i (the socket unit must
+# be enabled for every user), removed and purged again.
 #   scripts/package-check.sh [BUILD_DIR]        (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +37,24 @@ for f in bin/veltra-jlk3 bin/appserver bin/plan-replay \
     [ -e "$work/installed/usr/$f" ] || fail "cmake --install left out $f"
 done
 [ -e "$work/installed/usr/bin/veltra-build-tree" ] && fail "the build-tree marker was installed"
+
+# The systemd user units: they name the installed server, and systemd finds no fault in
+# them (no warning either).
+units="$work/installed/usr/lib/systemd/user"
+for unit in veltra-appserver.socket veltra-appserver.service; do
+    [ -f "$units/$unit" ] || fail "cmake --install left out lib/systemd/user/$unit"
+done
+grep -qx "ExecStart=$work/installed/usr/bin/appserver --idle-exit [0-9]* --threads 1" \
+    "$units/veltra-appserver.service" || fail "the service does not start the installed appserver"
+verify_units() {
+    command -v systemd-analyze >/dev/null || { echo "package check: no systemd-analyze, units not verified"; return 0; }
+    mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+    local said
+    said=$(XDG_RUNTIME_DIR="$work/runtime" systemd-analyze --user --man=no verify "$@" 2>&1) ||
+        fail "systemd-analyze verify: $said"
+    [ -z "$said" ] || fail "systemd-analyze verify: $said"
+}
+verify_units "$units/veltra-appserver.socket" "$units/veltra-appserver.service"
 if grep -q '^WITH_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
     [ -n "$(find "$work/installed/usr" -path '*/veltra-jlk3/veltra_face_qt.so')" ] ||
         fail "cmake --install left out the desktop face module"
@@ -52,6 +72,9 @@ lintian --fail-on error "$deb" ||
     fail "lintian found errors in $deb"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+grep -qx 'ExecStart=/usr/bin/appserver --idle-exit [0-9]* --threads 1' \
+    "$root/usr/lib/systemd/user/veltra-appserver.service" ||
+    fail "the packaged service does not start /usr/bin/appserver"
 bin="$root/usr/bin"
 for command in veltra-jlk3 appserver plan-replay; do
     help=$("$bin/$command" --help) || fail "$command --help failed"
@@ -61,7 +84,8 @@ for command in veltra-jlk3 appserver plan-replay; do
 done
 
 # The unpacked server, briefly, and the unpacked program against it.
-"$bin/appserver" --main-port 0 --fallback-port 0 --interval 60 >"$work/server.log" 2>&1 &
+XDG_CONFIG_HOME="$work/config" "$bin/appserver" --main-port 0 --fallback-port 0 --interval 60 \
+    >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do
     grep -q '^listening ' "$work/server.log" && break
@@ -83,4 +107,34 @@ grep -q '当前计划统计' "$work/program.log" || fail "the unpacked program s
 [ -f "$work/home/.local/share/veltra-jlk3/record.db" ] ||
     fail "the installed program kept no record in ~/.local/share/veltra-jlk3"
 [ -z "$(ls -A "$work/start")" ] || fail "the installed program wrote into its working directory"
+
+# Installed with dpkg on this machine: the units in place and the socket enabled for
+# every user (deb-systemd-helper's links below /etc/systemd/user, which a user's
+# systemd reads at login), stopped from starting anything once the package is removed,
+# and nothing left once it is purged. Root only: it changes the machine.
+wants=/etc/systemd/user/sockets.target.wants/veltra-appserver.socket
+if [ "$(id -u)" -ne 0 ]; then
+    echo "package check: not root, the installation with dpkg -i not checked"
+else
+    installed_before=no
+    dpkg-query -W -f='${Status}' veltra-jlk3 2>/dev/null | grep -q 'install ok installed' &&
+        installed_before=yes
+    dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i failed: $(cat "$work/dpkg.log")"
+    for unit in veltra-appserver.socket veltra-appserver.service; do
+        [ -f "/usr/lib/systemd/user/$unit" ] || fail "dpkg -i left out /usr/lib/systemd/user/$unit"
+    done
+    [ "$(readlink "$wants")" = /usr/lib/systemd/user/veltra-appserver.socket ] ||
+        fail "the socket unit is not enabled for users after dpkg -i ($wants)"
+    verify_units /usr/lib/systemd/user/veltra-appserver.socket /usr/lib/systemd/user/veltra-appserver.service
+    if [ "$installed_before" = no ]; then
+        dpkg --remove veltra-jlk3 >>"$work/dpkg.log" 2>&1 || fail "dpkg --remove failed"
+        [ "$(readlink /etc/systemd/user/veltra-appserver.socket)" = /dev/null ] ||
+            fail "the socket unit is still enabled after dpkg --remove"
+        dpkg --purge veltra-jlk3 >>"$work/dpkg.log" 2>&1 || fail "dpkg --purge failed"
+        leftovers=$(find /etc/systemd/user /var/lib/systemd -name 'veltra-appserver*' 2>/dev/null)
+        [ -z "$leftovers" ] || fail "dpkg --purge left $leftovers"
+    else
+        echo "package check: veltra-jlk3 was installed before: left installed (this build's)"
+    fi
+fi
 echo "package check: $(basename "$deb") passed"

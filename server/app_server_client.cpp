@@ -6,6 +6,7 @@
 
 #include "base/gbk_text.h"
 #include "base/text_split.h"
+#include "server/json_object.h"
 
 namespace veltra {
 namespace {
@@ -119,6 +120,21 @@ void AppServerClient::ReadAppInfo(const JsonReply& reply, AppInfo& info) const {
     info.version = reply.GetMemberText("version");
     info.proupurl = reply.GetMemberText("proupurl");
     info.seo = reply.GetMemberText("seo");
+    info.source = {};
+    JsonObject source(*json);
+    if (reply.GetMemberDocument("source", source)) {
+        info.source.kind = source.GetMemberText("kind");
+        info.source.file = source.GetMemberText("file");
+        info.source.feed = source.GetMemberText("feed");
+        int type = 0;
+        const std::string answering = source.GetMemberText("feedanswering", &type);
+        info.source.feedAnswering = type != kJsonBool || answering == "true";
+        const std::string age = source.GetMemberText("newestage", &type);
+        if (!age.empty() && age.find_first_not_of("0123456789") == std::string::npos &&
+            age.size() < 18) {
+            info.source.newestAge = std::stoll(age);
+        }
+    }
 }
 
 bool AppServerClient::GetForecast(std::string_view k, const std::vector<std::string>& keys,

@@ -12,23 +12,6 @@
 namespace veltra {
 namespace {
 
-struct Sink {
-    std::string bytes;
-    size_t limit = 0;
-    bool overflow = false;
-};
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* sink = static_cast<Sink*>(user);
-    const size_t length = size * count;
-    if (length > sink->limit - sink->bytes.size()) {
-        sink->overflow = true;
-        return 0;  // makes curl abort the transfer
-    }
-    sink->bytes.append(data, length);
-    return length;
-}
-
 // How long one wait for the connection may last before the cancel flag is looked at.
 constexpr int kCancelCheckMs = 100;
 
@@ -55,15 +38,12 @@ constexpr const char* kChannelHeaders[] = {
     "Cache-Control: no-cache",
 };
 
-bool IsSet(const volatile std::sig_atomic_t* flag) {
-    return flag != nullptr && *flag != 0;
-}
-
-// Runs the transfer on handle to its end, or until cancel is set. With a cancel flag
-// the transfer runs in multi (kept with handle, so the connections it holds outlive
-// the call).
-CURLcode Perform(CURL* handle, CURLM* multi, const volatile std::sig_atomic_t* cancel) {
-    if (cancel == nullptr) return curl_easy_perform(handle);
+// Runs the transfer on handle to its end, or until a flag of limits is set. With a
+// flag the transfer runs in multi (kept with handle, so the connections it holds
+// outlive the call).
+CURLcode Perform(CURL* handle, CURLM* multi, const HttpTransport& transport) {
+    const HttpTransport::Limits& limits = transport.GetLimits();
+    if (limits.cancel == nullptr && limits.stop == nullptr) return curl_easy_perform(handle);
     // The multi interface, so the wait can be cut into short slices and the cancel flag
     // seen between them: an interrupt never waits for a timeout.
     if (multi == nullptr || curl_multi_add_handle(multi, handle) != CURLM_OK) {
@@ -71,7 +51,7 @@ CURLcode Perform(CURL* handle, CURLM* multi, const volatile std::sig_atomic_t* c
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     for (;;) {
-        if (IsSet(cancel)) break;
+        if (transport.Cancelled()) break;
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
@@ -102,25 +82,23 @@ CURLcode Perform(CURL* handle, CURLM* multi, const volatile std::sig_atomic_t* c
 class HttpTransport::ConnectionCache {
   public:
     struct Handle {
-        CURL* easy = nullptr;
-        CURLM* multi = nullptr;  // made for calls that can be cancelled
+        CurlHandle easy;
+        CurlMulti multi;  // made for calls that can be cancelled
     };
 
     // A handle taken for one call and given back when the call ends, however it ends.
     struct Lease {
         Lease(ConnectionCache& cache, bool withMulti)
             : cache(cache), handle(cache.Take(withMulti)) {}
-        ~Lease() { cache.Give(handle); }
+        ~Lease() { cache.Give(std::move(handle)); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         ConnectionCache& cache;
-        const Handle handle;
+        Handle handle;
     };
 
     ConnectionCache() = default;
-    ~ConnectionCache() {
-        for (const Handle& handle : idle) Close(handle);  // closes the kept connections
-    }
+    ~ConnectionCache() = default;  // the idle handles close the kept connections
     ConnectionCache(const ConnectionCache&) = delete;
     ConnectionCache& operator=(const ConnectionCache&) = delete;
 
@@ -130,39 +108,28 @@ class HttpTransport::ConnectionCache {
         {
             std::lock_guard lock(mutex);
             if (!idle.empty()) {
-                handle = idle.back();
+                handle = std::move(idle.back());
                 idle.pop_back();
             }
         }
-        if (handle.easy != nullptr) {
-            curl_easy_reset(handle.easy);  // keeps its connections
+        if (handle.easy) {
+            curl_easy_reset(handle.easy.get());  // keeps its connections
         } else {
-            handle.easy = curl_easy_init();
+            handle.easy = MakeCurlHandle();
         }
-        if (withMulti && handle.multi == nullptr) handle.multi = curl_multi_init();
+        if (withMulti && !handle.multi) handle.multi = MakeCurlMulti();
         return handle;
     }
 
-    // Gives a handle back after its call; a few are kept.
-    void Give(const Handle& handle) {
-        if (handle.easy == nullptr) return;
-        {
-            std::lock_guard lock(mutex);
-            if (idle.size() < kKept) {
-                idle.push_back(handle);
-                return;
-            }
-        }
-        Close(handle);
+    // Gives a handle back after its call; a few are kept, the others closed.
+    void Give(Handle handle) {
+        if (!handle.easy) return;
+        std::lock_guard lock(mutex);
+        if (idle.size() < kKept) idle.push_back(std::move(handle));
     }
 
   private:
     static constexpr size_t kKept = 4;
-
-    static void Close(const Handle& handle) {
-        curl_easy_cleanup(handle.easy);
-        if (handle.multi != nullptr) curl_multi_cleanup(handle.multi);
-    }
 
     std::mutex mutex;
     std::vector<Handle> idle;
@@ -171,42 +138,53 @@ class HttpTransport::ConnectionCache {
 HttpTransport::HttpTransport() : HttpTransport(Limits{}) {}
 
 HttpTransport::HttpTransport(Limits requestLimits) : limits(requestLimits) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    InitialiseCurl();
     connections = std::make_unique<ConnectionCache>();
 }
 
 HttpTransport::~HttpTransport() = default;
 
 std::string HttpTransport::Post(std::string_view url, std::string_view body) const {
-    return Exchange(Mode::Post, url, body);
+    return Exchange(Mode::Post, url, body, {.ok = StatusRange::Any()}).body;
 }
 
 std::string HttpTransport::Get(std::string_view url) const {
-    return Exchange(Mode::Get, url, {});
+    return Exchange(Mode::Get, url, {}, {.ok = StatusRange::Any()}).body;
 }
 
 std::string HttpTransport::PlainGet(std::string_view url) const {
-    return Exchange(Mode::Plain, url, {});
+    return Exchange(Mode::Plain, url, {}, {}).body;
 }
 
-std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string_view body) const {
-    if (url.empty() || Cancelled()) return {};
-    const ConnectionCache::Lease lease(*connections, limits.cancel != nullptr);
-    if (lease.handle.easy == nullptr) return {};
-    CURL* handle = lease.handle.easy;
+HttpTransport::Reply HttpTransport::Read(std::string_view url, const ReadOptions& options) const {
+    return Exchange(Mode::Plain, url, {}, options);
+}
+
+HttpTransport::Reply HttpTransport::Exchange(Mode mode, std::string_view url, std::string_view body,
+                                             const ReadOptions& options) const {
+    Reply reply;
+    const auto fail = [&reply](FetchFailure failure, const char* detail) {
+        reply.outcome.failure = failure;
+        reply.outcome.detail = detail;
+        return std::move(reply);
+    };
+    if (Cancelled()) return fail(FetchFailure::kCancelled, "cancelled");
+    if (url.empty()) return fail(FetchFailure::kBroken, "no address");
+    const ConnectionCache::Lease lease(*connections,
+                                       limits.cancel != nullptr || limits.stop != nullptr);
+    if (!lease.handle.easy) return fail(FetchFailure::kBroken, "libcurl cannot start a transfer");
+    CURL* handle = lease.handle.easy.get();
     const std::string address(url);
-    Sink sink;
-    sink.limit = limits.maxReplyBytes;
+    HttpBody sink(limits.maxReplyBytes);
 
     HeaderList headers;
     if (mode != Mode::Plain) {
         const size_t count =
             mode == Mode::Post ? std::size(kChannelHeaders) : std::size(kChannelHeaders) - 1;
         for (size_t i = 0; i < count; ++i) {
-            if (!headers.Add(kChannelHeaders[i])) return {};
+            if (!headers.Add(kChannelHeaders[i])) return fail(FetchFailure::kBroken, "no memory");
         }
-        if (!headers.Add("Expect:")) return {};
+        if (!headers.Add("Expect:")) return fail(FetchFailure::kBroken, "no memory");
     }
 
     bool ok = curl_easy_setopt(handle, CURLOPT_URL, address.c_str()) == CURLE_OK;
@@ -214,18 +192,20 @@ std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string
     // are followed, never files or other schemes.
     ok = ok && curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok = ok && curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION,
+                                options.followRedirects ? 1L : 0L) == CURLE_OK;
     ok = ok && curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
     ok = ok && curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok = ok &&
          curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs) == CURLE_OK;
     ok = ok && curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs) == CURLE_OK;
-    ok = ok && curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
-                                static_cast<curl_off_t>(limits.maxReplyBytes)) == CURLE_OK;
     // The machine's own addresses never go through a proxy from the environment.
     ok = ok && curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1") == CURLE_OK;
-    ok = ok && curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Collect) == CURLE_OK;
-    ok = ok && curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
+    // The reply body is counted as it arrives, decoded, and ended at the limit.
+    ok = ok && sink.Attach(handle);
+    if (mode == Mode::Plain && options.anyEncoding) {
+        ok = ok && curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK;
+    }
     if (mode != Mode::Plain) {
         ok = ok && curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list) == CURLE_OK;
         // A reply in the encoding the headers announce is decoded. The header list
@@ -238,15 +218,12 @@ std::string HttpTransport::Exchange(Mode mode, std::string_view url, std::string
                                     static_cast<curl_off_t>(body.size())) == CURLE_OK;
         ok = ok && curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK;
     }
-    if (!ok) return {};
+    if (!ok) return fail(FetchFailure::kBroken, "libcurl refused an option");
 
-    if (Perform(handle, lease.handle.multi, limits.cancel) != CURLE_OK || sink.overflow) return {};
-    if (mode == Mode::Plain) {
-        long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-        if (status < 200 || status > 299) return {};
-    }
-    return std::move(sink.bytes);
+    const CURLcode code = Perform(handle, lease.handle.multi.get(), *this);
+    reply.outcome = sink.Finish(handle, code, options.ok);
+    if (reply.outcome.Ok()) reply.body = std::move(sink.Bytes());
+    return reply;
 }
 
 }  // namespace veltra

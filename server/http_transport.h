@@ -8,11 +8,14 @@
 // virtual so that a stand-in answering from memory can take the transport's place.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "base/http_fetch.h"
 
 namespace veltra {
 
@@ -25,6 +28,20 @@ class HttpTransport {
         // When set (by a signal handler), every exchange under way ends within about
         // 100 ms and later ones fail at once, as a failed exchange.
         const volatile std::sig_atomic_t* cancel = nullptr;
+        // The same, set from another thread (a poller being stopped).
+        const std::atomic<bool>* stop = nullptr;
+    };
+
+    // How a read (Read) goes beyond the transport's limits.
+    struct ReadOptions {
+        bool followRedirects = true;  // up to 5, to http and https only
+        bool anyEncoding = false;     // asks for every encoding libcurl decodes
+        StatusRange ok;               // the statuses taken as the reply
+    };
+    // What a read ended with; the body only when it succeeded.
+    struct Reply {
+        FetchOutcome outcome;
+        std::string body;
     };
 
     HttpTransport();
@@ -42,14 +59,21 @@ class HttpTransport {
     // Plain read of url without headers of the program's own: the body of a 2xx
     // reply; empty on any failure and for any other status.
     virtual std::string PlainGet(std::string_view url) const;
+    // The same read with what ended it named (unreachable, timeout, HTTP status, too
+    // large, cancelled, broken off), under options of the reader's own.
+    Reply Read(std::string_view url, const ReadOptions& options) const;
 
     const Limits& GetLimits() const { return limits; }
-    // The cancel flag is set: every exchange fails.
-    bool Cancelled() const { return limits.cancel != nullptr && *limits.cancel != 0; }
+    // The cancel or the stop flag is set: every exchange fails.
+    bool Cancelled() const {
+        return (limits.cancel != nullptr && *limits.cancel != 0) ||
+               (limits.stop != nullptr && limits.stop->load());
+    }
 
   private:
     enum class Mode { Post, Get, Plain };
-    std::string Exchange(Mode mode, std::string_view url, std::string_view body) const;
+    Reply Exchange(Mode mode, std::string_view url, std::string_view body,
+                   const ReadOptions& options) const;
 
     class ConnectionCache;
 

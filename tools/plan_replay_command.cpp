@@ -1,6 +1,8 @@
 // plan-replay FILE [--periods N] [--plan TYPE] [--uptime U] [--uptime-step S] [--live]
+// plan-replay --stats FILE [--last N] [--json]
 #include "tools/plan_replay_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +19,9 @@
 #include "plan/plan_book.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window_system.h"
+#include "stats/span_statistics.h"
+#include "stats/stats_json.h"
+#include "stats/stats_text.h"
 #include "tools/draw_history_file.h"
 
 namespace veltra {
@@ -41,6 +46,13 @@ constexpr const char* kHelp =
     "  --live            take every draw live, oldest first (no hindsight)\n"
     "  --help            show this text\n"
     "  --version         show the version\n";
+constexpr const char* kStatsUsage = "usage: plan-replay --stats FILE [--last N] [--json]\n";
+constexpr const char* kStatsHelp =
+    "With --stats, prints the statistics of the history beside fair dice instead: every\n"
+    "sum, big/small, odd/even, form, face and spread with its count and omissions, and\n"
+    "the fairness check of the draws. They describe past draws; they predict none.\n"
+    "  --last N          only the newest N draws\n"
+    "  --json            one JSON object instead of the table\n";
 constexpr int kHistoryRows = 50;
 
 // An uptime counter whose k-th read (k = 0, 1, ...) is start + k x step, wrapped to
@@ -81,6 +93,10 @@ struct Options {
     bool live = false;
     bool help = false;
     bool version = false;
+    bool planOptions = false;  // any of the options that shape the plan was given
+    bool stats = false;
+    std::optional<int64_t> last;
+    bool json = false;
 };
 
 // Fills options; on a wrong command line returns the message to show.
@@ -95,12 +111,25 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         };
         if (arg == "--live") {
             options.live = true;
+            options.planOptions = true;
+        } else if (arg == "--stats") {
+            options.stats = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--last") {
+            const std::optional<std::string> v = value(arg.c_str());
+            if (!v) return arg + " needs a value";
+            const std::optional<int64_t> number = StrictInteger(*v);
+            if (!number || *number < 1)
+                return "--last needs a whole number of draws, 1 or more, not " + *v;
+            options.last = *number;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
         } else if (arg == "--periods" || arg == "--plan" || arg == "--uptime" ||
                    arg == "--uptime-step") {
+            options.planOptions = true;
             const std::optional<std::string> v = value(arg.c_str());
             if (!v) return arg + " needs a value";
             if (arg == "--plan") {
@@ -129,6 +158,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
         }
     }
     if (!haveFile && !options.help && !options.version) return "no FILE given";
+    if (!options.stats && (options.last || options.json)) return "--last and --json need --stats";
+    if (options.stats && options.planOptions)
+        return "--stats takes none of --periods, --plan, --uptime, --uptime-step, --live";
     return std::nullopt;
 }
 
@@ -145,6 +177,38 @@ ReplayHistory ReadHistory(const std::string& file, std::istream& in) {
     return ReadDrawHistory(stream);
 }
 
+// The statistics of the history's newest options.last draws (all without it).
+int PrintStatistics(const Options& options, const ReplayHistory& history, std::ostream& out,
+                    std::ostream& err) {
+    const auto held = static_cast<int64_t>(history.draws.size());
+    if (held == 0) {
+        err << "plan-replay: " << options.file << " holds no draws\n";
+        return 1;
+    }
+    if (options.last && *options.last > held) {
+        err << "plan-replay: --last " << *options.last << ", but " << options.file << " holds only "
+            << held << " draws\n";
+        return 1;
+    }
+    const size_t count = static_cast<size_t>(options.last.value_or(held));
+    // The file is newest first; the statistics read oldest first. The reader has
+    // checked every numbers text, so each one gives its faces.
+    std::vector<DiceDraw> draws;
+    draws.reserve(count);
+    for (size_t i = count; i-- > 0;) {
+        const DrawRecord& record = history.draws[i];
+        draws.push_back({record.period, {}, FacesOfNumbers(record.numbers).value_or(DiceFaces{})});
+    }
+    const SpanStatistics stats = ComputeSpanStatistics(draws);
+    if (options.json) {
+        out << SpanStatisticsJson(stats) << "\n";
+    } else {
+        out << SpanStatisticsText(stats);
+    }
+    out.flush();
+    return 0;
+}
+
 }  // namespace
 
 int RunPlanReplay(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -152,10 +216,14 @@ int RunPlanReplay(const std::vector<std::string>& args, std::istream& in, std::o
     Options options;
     if (const std::optional<std::string> problem = ParseOptions(args, options)) {
         err << "plan-replay: " << *problem << "\n" << kUsage;
+        const bool statsWanted = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+            return a == "--stats" || a == "--last" || a == "--json";
+        });
+        if (statsWanted) err << kStatsUsage;
         return 2;
     }
     if (options.help) {
-        out << kUsage << kHelp;
+        out << kUsage << kHelp << "\n" << kStatsUsage << kStatsHelp;
         return 0;
     }
     if (options.version) {
@@ -171,6 +239,7 @@ int RunPlanReplay(const std::vector<std::string>& args, std::istream& in, std::o
         err << "plan-replay: " << options.file << ": " << history.error << "\n";
         return 1;
     }
+    if (options.stats) return PrintStatistics(options, history, out, err);
 
     std::unique_ptr<Clock> uptime;
     if (options.uptime) {

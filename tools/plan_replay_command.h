@@ -1,5 +1,6 @@
 // The plan-replay command: rebuilds the plan from a draw history exactly as the
-// program does at start-up (or takes every draw live) and prints the plan box text.
+// program does at start-up (or takes every draw live) and prints the plan box text;
+// with --stats, prints the history's statistics beside fair dice instead.
 #pragma once
 
 #include <iosfwd>

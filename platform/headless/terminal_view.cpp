@@ -267,6 +267,9 @@ TerminalView::Shown TerminalView::Read() const {
     s.main = true;
     s.title = OneLine(windows.WindowCaption(kMainWindow));
     if (s.title.empty()) s.title = OneLine(windows.Text(kMainWindow, control::kTitle));
+    if (windows.Visible(kMainWindow, control::kDrawSource)) {
+        s.source = OneLine(windows.Text(kMainWindow, control::kDrawSource));
+    }
     s.periodLabel = OneLine(windows.Text(kMainWindow, control::kCurrentPeriod));
     // Labels 2 and 4 hold the commas of a three-number draw (hidden under the
     // decoration panels in the window): the dice are labels 1, 3 and 5.
@@ -314,6 +317,9 @@ void TerminalView::PrintChanges(const Shown& now) {
         const bool all = !last.main;
         if (!now.title.empty() && (all || now.title != last.title)) {
             text += "标题：" + now.title + "\n";
+        }
+        if (!now.source.empty() && (all || now.source != last.source)) {
+            text += "开奖来源：" + now.source + "\n";
         }
         if (all || now.periodLabel != last.periodLabel || now.dice != last.dice) {
             text += now.periodLabel + " " + now.dice + "\n";
@@ -392,6 +398,7 @@ std::vector<std::string> TerminalView::Compose(const Shown& now, ScreenSize size
     if (!now.loading.empty()) head.push_back(fit(now.loading));
     if (now.main) {
         head.push_back(kBold + fit(now.title) + kPlain);
+        if (!now.source.empty()) head.push_back(kBold + fit("开奖来源：" + now.source) + kPlain);
         head.push_back("");
         head.push_back(std::string(CutToWidth(now.periodLabel, columns - 8)) + "   " + kBold +
                        now.dice + kPlain);

@@ -76,6 +76,7 @@ class TerminalView {
         std::string loading;  // the loading window's message while it exists
         bool main = false;    // the main window is visible; the fields below are set
         std::string title;
+        std::string source;  // where the draws come from; empty: not said
         std::string periodLabel;
         std::string dice;  // the three dice of labels 1, 3 and 5, space separated
         std::string drawTime;

@@ -115,6 +115,11 @@ void ApplyLook(QLabel* label, ControlLook look) {
             font.setPixelSize(13);
             label->setAlignment(Qt::AlignCenter);
             break;
+        case ControlLook::Notice:
+            font.setBold(true);
+            font.setPixelSize(13);
+            label->setIndent(6);
+            break;
         case ControlLook::Die:
         case ControlLook::Plain:
             break;
@@ -548,6 +553,11 @@ void QtWindowSystem::SetBackgroundColour(std::string_view window, std::string_vi
     QPalette palette = c->widget->palette();
     palette.setColor(QPalette::Window, colour);
     palette.setColor(QPalette::Base, colour);
+    if (c->design.look == ControlLook::Notice) {
+        // Words that read on the strip, whatever colour it has.
+        palette.setColor(QPalette::WindowText,
+                         colour.lightness() < 160 ? QColor(Qt::white) : QColor(0x1f, 0x2d, 0x1f));
+    }
     c->widget->setPalette(palette);
     c->widget->setAutoFillBackground(true);
 }

@@ -4,27 +4,18 @@
 #include <curl/curl.h>
 
 #include <QSocketNotifier>
-#include <mutex>
 #include <vector>
 
+#include "base/http_fetch.h"
+
 namespace veltra {
-namespace {
-
-constexpr long kConnectTimeoutMs = 5'000;
-constexpr long kTotalTimeoutMs = 20'000;
-constexpr curl_off_t kMaxBytes = 16 * 1024 * 1024;
-
-size_t Collect(char* data, size_t size, size_t count, void* body) {
-    static_cast<QByteArray*>(body)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
-
-}  // namespace
 
 struct WebFetch::Transfer {
-    CURL* easy = nullptr;
+    explicit Transfer(size_t limit) : body(limit) {}
+    CurlHandle easy;
     QByteArray address;
-    QByteArray body;
+    // Counted as it arrives, decoded, and ended at the limit.
+    HttpBody body;
     Done done;
 };
 
@@ -33,29 +24,23 @@ struct WebFetch::Watch {
     std::unique_ptr<QSocketNotifier> write;
 };
 
-WebFetch::WebFetch(QObject* parent) : QObject(parent) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &WebFetch::OnSocket);
-    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &WebFetch::OnTimer);
-    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+WebFetch::WebFetch(Limits limits, QObject* parent) : QObject(parent), limits(limits) {
+    multi = MakeCurlMulti();
+    curl_multi_setopt(multi.get(), CURLMOPT_SOCKETFUNCTION, &WebFetch::OnSocket);
+    curl_multi_setopt(multi.get(), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi.get(), CURLMOPT_TIMERFUNCTION, &WebFetch::OnTimer);
+    curl_multi_setopt(multi.get(), CURLMOPT_TIMERDATA, this);
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, this, [this] { Drive(CURL_SOCKET_TIMEOUT, 0); });
 }
 
 WebFetch::~WebFetch() {
     CancelAll();
-    curl_multi_cleanup(multi);
 }
 
 void WebFetch::CancelAll() {
     // Removing a handle lets curl give up its sockets through OnSocket.
-    for (auto& [easy, transfer] : transfers) {
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-    }
+    for (auto& [easy, transfer] : transfers) curl_multi_remove_handle(multi.get(), easy);
     transfers.clear();
     while (!watches.empty()) Unwatch(watches.begin()->first);
     timer.stop();
@@ -73,28 +58,26 @@ void WebFetch::Unwatch(int socket) {
 }
 
 void WebFetch::Get(const QUrl& url, Done done) {
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<Transfer>(static_cast<size_t>(limits.maxBytes));
     transfer->address = url.toEncoded();
     transfer->done = std::move(done);
-    CURL* easy = curl_easy_init();
-    transfer->easy = easy;
+    transfer->easy = MakeCurlHandle();
+    CURL* easy = transfer->easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, transfer->address.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, kMaxBytes);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // The machine's own addresses never go through a proxy from the environment.
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
+    transfer->body.Attach(easy);
     transfers.emplace(easy, std::move(transfer));
     // Adding sets the timer (through OnTimer); the transfer starts when it fires.
-    curl_multi_add_handle(multi, easy);
+    curl_multi_add_handle(multi.get(), easy);
 }
 
 int WebFetch::OnSocket(CURL*, int socket, int what, void* self, void*) {
@@ -130,7 +113,7 @@ int WebFetch::OnTimer(CURLM*, long milliseconds, void* self) {
 
 void WebFetch::Drive(int socket, int events) {
     int running = 0;
-    curl_multi_socket_action(multi, socket, events, &running);
+    curl_multi_socket_action(multi.get(), socket, events, &running);
     CollectFinished();
 }
 
@@ -143,22 +126,20 @@ void WebFetch::CollectFinished() {
     };
     std::vector<Finished> finished;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         const CURLcode result = message->data.result;
         const auto it = transfers.find(easy);
         if (it == transfers.end()) continue;
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         const char* effective = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         Transfer& t = *it->second;
-        finished.push_back({std::move(t.done), result == CURLE_OK && status / 100 == 2,
-                            std::move(t.body),
+        const bool ok = t.body.Finish(easy, result).Ok();
+        finished.push_back({std::move(t.done), ok,
+                            ok ? QByteArray::fromStdString(t.body.Bytes()) : QByteArray(),
                             QUrl::fromEncoded(effective ? QByteArray(effective) : t.address)});
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        curl_multi_remove_handle(multi.get(), easy);
         transfers.erase(it);
     }
     // Called back only now: a callback may start or drop fetches.

@@ -11,8 +11,7 @@
 #include <map>
 #include <memory>
 
-using CURL = void;
-using CURLM = void;
+#include "base/http_fetch.h"
 
 namespace veltra {
 
@@ -20,9 +19,18 @@ class WebFetch : public QObject {
     Q_OBJECT
   public:
     // ok: a 2xx reply arrived whole; where: the address it came from after redirects.
+    // A failed fetch hands over no body.
     using Done = std::function<void(bool ok, const QByteArray& body, const QUrl& where)>;
 
-    explicit WebFetch(QObject* parent = nullptr);
+    struct Limits {
+        long connectTimeoutMs = 5'000;
+        long totalTimeoutMs = 20'000;
+        // The body as handed over, after decoding: a larger one ends the fetch as failed.
+        qsizetype maxBytes = 16 * 1024 * 1024;
+    };
+
+    explicit WebFetch(QObject* parent = nullptr) : WebFetch(Limits{}, parent) {}
+    explicit WebFetch(Limits limits, QObject* parent = nullptr);
     ~WebFetch() override;  // drops what is still running, without calling back
 
     // Starts fetching url; done runs later from the event loop, never from inside Get.
@@ -40,7 +48,8 @@ class WebFetch : public QObject {
     void Drive(int socket, int events);
     void CollectFinished();
 
-    CURLM* multi = nullptr;
+    Limits limits;
+    CurlMulti multi;
     QTimer timer;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
     std::map<int, std::unique_ptr<Watch>> watches;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/draw_source_text.h"
 #include "app/loading_window.h"
 #include "app/main_window_design.h"
 #include "platform/headless/headless_window_system.h"
@@ -25,8 +26,10 @@ class MainViewTest : public ::testing::Test {
 TEST_F(MainViewTest, WindowHoldsEveryControlAtItsDesignPlace) {
     EXPECT_EQ(windows.WindowGeometry(kMainWindow), (Rect{50, 50, 1000, 667}));
     EXPECT_FALSE(windows.WindowVisible(kMainWindow));
-    // The record button and the hidden line of the honest record included.
-    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 34u);
+    // The record button, the hidden line of the honest record and the hidden label of
+    // the draws' source included.
+    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 35u);
+    EXPECT_FALSE(windows.Visible(kMainWindow, control::kDrawSource));
     EXPECT_EQ(windows.Geometry(kMainWindow, control::kRecordButton), (Rect{916, 0, 28, 33}));
     EXPECT_EQ(windows.Control(kMainWindow, control::kRecordButton)->design.toolTip, "记录与走势");
     EXPECT_FALSE(windows.Visible(kMainWindow, control::kRecordLine));
@@ -37,6 +40,48 @@ TEST_F(MainViewTest, WindowHoldsEveryControlAtItsDesignPlace) {
     EXPECT_EQ(windows.Control(kMainWindow, control::kBetSlider)->design.parent, control::kBetPanel);
     EXPECT_EQ(windows.ListRowCount(kMainWindow, control::kHistoryList), 1);
     EXPECT_EQ(view.ReadPeriodSetting(), 1);  // the first item is selected at design time
+}
+
+TEST_F(MainViewTest, TheDrawsSourceIsShownInWordsAndColour) {
+    struct Case {
+        DrawSourceInfo source;
+        bool shown;
+        const char* text;
+        unsigned colour;
+    };
+    const Case cases[] = {
+        {{}, false, "", 0},  // a server that does not say
+        {{.kind = "simulator"}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
+        {{.kind = "demo"}, true, "模拟开奖：不是真实开奖结果", kSimulatedColour},
+        {{.kind = "history", .file = "draws.txt"},
+         true,
+         "历史记录回放：不是实时开奖结果（draws.txt）",
+         kNotLiveColour},
+        {{.kind = "store"}, true, "真实开奖：本地开奖记录", kRealColour},
+        {{"store", "", "http://feed/x", true, 30},
+         true,
+         "真实开奖：跟随 http://feed/x",
+         kRealColour},
+        {{"store", "", "http://feed/x", false, 7300},
+         true,
+         "真实开奖：跟随 http://feed/x；开奖源未应答，最新一期开奖于 2 小时前",
+         kRealColour},
+        {{"store", "", "http://feed/x", false, -1},
+         true,
+         "真实开奖：跟随 http://feed/x；开奖源未应答，尚无开奖记录",
+         kRealColour},
+        {{.kind = "tomorrow's"}, true, "开奖来源不明：不能确认是真实开奖结果", kNotLiveColour},
+    };
+    for (const Case& c : cases) {
+        view.ShowDrawSource(c.source);
+        EXPECT_EQ(windows.Visible(kMainWindow, control::kDrawSource), c.shown) << c.source.kind;
+        if (!c.shown) continue;
+        EXPECT_EQ(windows.Text(kMainWindow, control::kDrawSource), c.text);
+        EXPECT_EQ(windows.Control(kMainWindow, control::kDrawSource)->colour, c.colour);
+    }
+    EXPECT_EQ(AgeWords(59), "不到 1 分钟");
+    EXPECT_EQ(AgeWords(3599), "59 分钟");
+    EXPECT_EQ(AgeWords(86400 * 3), "3 天");
 }
 
 TEST_F(MainViewTest, ShowCurrentDrawWritesOneCharacterPerLabel) {

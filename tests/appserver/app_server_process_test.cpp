@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "appserver/civil_time.h"
 #include "appserver/draw_simulator.h"
 #include "appserver/fixed_offset_zone.h"
+#include "base/civil_time.h"
 #include "server/envelope_codec.h"
 #include "tests/appserver/http_get.h"
 #include "tests/appserver/wire_client.h"
@@ -83,7 +83,7 @@ TEST(AppServerProcess, ServesTheSimulatedDayOfAFrozenClock) {
     AppServerProcess server({"--now", std::to_string(now), "--seed", "7", "--offer-version", "1.42",
                              "--fault", "refuse:init=2"});
     ASSERT_TRUE(server.Running()) << server.Error();
-    const FixedOffsetZone zone(kLotteryUtcOffset);
+    const FixedOffsetZone zone(kLotteryDay.zone.seconds);
     const DrawSimulator simulator(zone, 7);
     EXPECT_EQ(Get(server.MainBase(), "/newphase.php"), simulator.Newest(now).period);
 

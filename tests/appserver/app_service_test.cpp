@@ -162,6 +162,28 @@ TEST(AppService, InitHandsOutTheAddressesItWasReachedAt) {
     EXPECT_EQ(info["proupurl"], std::string(kBase) + AppService::kUpdatePath);
 }
 
+TEST(AppService, InitStatesTheDrawsSourceWhenToldIt) {
+    struct Case {
+        DrawOrigin origin;
+        const char* source;  // the member as JSON
+    };
+    const Case cases[] = {
+        {{.kind = "simulator"}, R"({"kind":"simulator"})"},
+        {{.kind = "history", .file = "h.txt"}, R"({"kind":"history","file":"h.txt"})"},
+        {{"store", "", "", true, 120}, R"({"kind":"store","newestage":120})"},
+        {{"store", "", "http://f/x", false, -1},
+         R"({"kind":"store","feed":"http://f/x","feedanswering":false})"},
+    };
+    for (const Case& c : cases) {
+        AppServiceConfig config;
+        config.origin = [&] { return c.origin; };
+        ServiceFixture f("", config);
+        const Json info = ServiceFixture::OpenedData(f.Call(Endpoint::kInit, "init"));
+        EXPECT_EQ(info["source"].dump(), c.source);
+        EXPECT_EQ(info["seo"], "");  // the other members as before
+    }
+}
+
 TEST(AppService, AcceptsKeysOfTheCurrentAndThePreviousWindowOnly) {
     ServiceFixture f;
     const std::string key = f.Key();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/hostile_http_server.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,6 +84,7 @@ std::string Reply(const std::vector<std::string>& periodsAndCodes) {
 
 struct FeedFixture {
     FeedFixture() {
+        clock.now = 1797091200;  // 2026-12-13 00:00:00 in Beijing
         std::string error;
         std::optional<DrawStore> writer = DrawStore::Open(path, &error);
         std::optional<DrawStore> opened = DrawStore::Open(path, &error);
@@ -117,7 +119,7 @@ TEST(DrawFeed, StoresNewDrawsAndFillsInThoseItMissed) {
     EXPECT_EQ(result.newDraws, 3);
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(f.reader->Count(), 4);
-    EXPECT_EQ(f.reader->Recent(1).front().numbers, "4,4,4");
+    EXPECT_EQ(f.reader->Recent(1)->front().numbers, "4,4,4");
     EXPECT_TRUE(f.reports.empty()) << f.reports.front();
 }
 
@@ -154,6 +156,9 @@ TEST(DrawFeed, ReportsEachKindOfFailureOnceAndKeepsPolling) {
          "the newest period offered, 20261211003, is older than the newest stored, 20261211005"},
         {200, Reply({"20261211006", "9,9,9"}), false, Failure::kRefused,
          "record 1 refused: the numbers \"9,9,9\" are not three faces"},
+        {200, Reply({"20261213001", "1,1,1"}), false, Failure::kRefused,
+         "record 1 refused: the draw time 2026-12-13 09:00:00 is more than 300 seconds after "
+         "the clock's 2026-12-13 00:00:00"},
         {200, Reply({"20261211005", "1,1,1"}), false, Failure::kConflict,
          "period 20261211005 offered as 1,1,1, stored as 5,5,5"},
     };
@@ -174,7 +179,7 @@ TEST(DrawFeed, ReportsEachKindOfFailureOnceAndKeepsPolling) {
     }
     // Backwards is reported, but the older periods it brings are valid draws: stored.
     EXPECT_EQ(f.reader->Count(), 2);
-    EXPECT_EQ(f.reader->Recent(1).front().numbers, "5,5,5");
+    EXPECT_EQ(f.reader->Recent(1)->front().numbers, "5,5,5");
 }
 
 TEST(DrawFeed, StopBreaksOffAPollThatHangs) {
@@ -222,6 +227,31 @@ TEST(DrawFeed, ReportsAnAddressNothingAnswersAt) {
     feed.PollOnce();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("onnect"), std::string::npos) << reports[0];
+}
+
+// An endless reply and a small compressed one that decodes past the limit end the poll
+// as too large, with the limit named.
+TEST(DrawFeed, EndsAReplyAtItsLimitAfterDecoding) {
+    test::HostileHttpServer server;
+    test::TempDir dir;
+    std::string error;
+    test::ManualClock clock;
+    HttpTransport::Limits limits;
+    limits.maxReplyBytes = 1024 * 1024;
+    for (const char* path : {"/endless", "/gzip"}) {
+        SCOPED_TRACE(path);
+        std::vector<std::string> reports;
+        std::optional<DrawStore> writer =
+            DrawStore::Open((dir.Path() / "draws.sqlite").string(), &error);
+        ASSERT_TRUE(writer) << error;
+        DrawFeed feed(
+            server.Url(path), std::move(*writer), DrawTimetable(), clock,
+            [&](const std::string& line) { reports.push_back(line); }, limits);
+        const DrawFeed::PollResult result = feed.PollOnce();
+        EXPECT_EQ(result.failures, std::set{DrawFeed::Failure::kTooLarge});
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("larger than 1048576 bytes"), std::string::npos) << reports[0];
+    }
 }
 
 }  // namespace

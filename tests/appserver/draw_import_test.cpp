@@ -8,12 +8,16 @@
 
 #include "appserver/draw_store.h"
 #include "appserver/import_command.h"
+#include "base/draw_day.h"
 #include "base/gbk_text.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra {
 namespace {
+
+// The clock of these tests: 2026-12-13 00:00:00 in Beijing, after every draw below.
+constexpr int64_t kNow = 1797091200;
 
 // "number:period numbers seed" for a good record, "number!reason" for a refused one.
 std::vector<std::string> Summary(const DrawImport::Result& result) {
@@ -53,7 +57,7 @@ TEST(DrawImport, ReadsEachFormatToTheSameDraws) {
          DrawImport::Format::kCsv},
     };
     for (const Case& c : cases) {
-        const DrawImport::Result result = DrawImport::Parse(c.text, DrawTimetable());
+        const DrawImport::Result result = DrawImport::Parse(c.text, DrawTimetable(), kNow);
         ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
         EXPECT_EQ(result.format, c.format) << c.name;
         EXPECT_EQ(Summary(result), expected) << c.name;
@@ -63,7 +67,7 @@ TEST(DrawImport, ReadsEachFormatToTheSameDraws) {
         " {\"code\":0,\"data\":[{\"expect\":\"20261211001\",\"opencode\":\"1,2,3\",\"opentime\":"
         "\"2026-12-11 08:30:00\",\"extra\":1},{\"expect\":20261211002,\"opencode\":\"4,5,6\","
         "\"opentime\":\"2026-12-11 08:40:00\"}]}",
-        DrawTimetable());
+        DrawTimetable(), kNow);
     ASSERT_TRUE(json.ok) << json.error;
     EXPECT_EQ(json.format, DrawImport::Format::kJson);
     EXPECT_EQ(Summary(json), (std::vector<std::string>{std::string("1").append(expected[0], 1),
@@ -71,7 +75,7 @@ TEST(DrawImport, ReadsEachFormatToTheSameDraws) {
     const DrawImport::Result history = DrawImport::Parse(
         "jlk3|+|20261211002|+|2026-12-11 08:40:00|+|4,5,6|+|-77\r\n\r\n"
         "jlk3|+|20261211001|+|2026-12-11 08:30:00|+|1,2,3|+|12345\r\n",
-        DrawTimetable());
+        DrawTimetable(), kNow);
     ASSERT_TRUE(history.ok);
     EXPECT_EQ(Summary(history),
               (std::vector<std::string>{"1:20261211002 2026-12-11 08:40:00 4,5,6 -77",
@@ -112,10 +116,15 @@ TEST(DrawImport, RefusesEachBadRowWithItsLineAndReason) {
          "longer than 4096 bytes; the rest is not read"},
         // Lines are UTF-8 or GBK each; one that is neither is refused alone.
         {"\x81\x20", "the line is neither UTF-8 nor GBK"},
+        // Not drawn yet: later than the clock and its 300 s of tolerance.
+        {"20261213001,2026-12-13 00:05:01,123",
+         "the draw time 2026-12-13 00:05:01 is more than 300 seconds after the clock's "
+         "2026-12-13 00:00:00"},
+        {"99991231082,9999-12-31 22:00:00,666", "is more than 300 seconds after"},
     };
     for (const Case& c : cases) {
         const DrawImport::Result result = DrawImport::Parse(
-            header + "20261211002,2026-12-11 08:40:00,111\n" + c.row + "\n", DrawTimetable());
+            header + "20261211002,2026-12-11 08:40:00,111\n" + c.row + "\n", DrawTimetable(), kNow);
         ASSERT_TRUE(result.ok) << c.row;
         ASSERT_EQ(result.records.size(), 2u) << c.row;
         EXPECT_TRUE(result.records[0].ok);
@@ -124,16 +133,22 @@ TEST(DrawImport, RefusesEachBadRowWithItsLineAndReason) {
         EXPECT_NE(result.records[1].reason.find(c.reason), std::string::npos)
             << c.row << " -> " << result.records[1].reason;
     }
+    // Within the tolerance a draw time ahead of the clock is taken.
+    EXPECT_TRUE(
+        DrawImport::Parse(header + "20261213001,2026-12-13 00:05:00,123", DrawTimetable(), kNow)
+            .records[0]
+            .ok);
     // The draws a day follow the timetable; our history's seed must be a 32-bit number.
     std::string why;
     const DrawTimetable small = *DrawTimetable::Parse("09:00,3600,5", &why);
-    EXPECT_FALSE(
-        DrawImport::Parse(header + "20261211006,2026-12-11 14:00:00,123", small).records[0].ok);
+    EXPECT_FALSE(DrawImport::Parse(header + "20261211006,2026-12-11 14:00:00,123", small, kNow)
+                     .records[0]
+                     .ok);
     const DrawImport::Result seeds = DrawImport::Parse(
         "t|+|20261211001|+|2026-12-11 08:30:00|+|1,2,3|+|2147483648\n"
         "t|+|20261211002|+|2026-12-11 08:40:00|+|1,2,3|+|x\n"
         "t|+|20261211003|+|2026-12-11 08:50:00|+|1,2,3\n",
-        DrawTimetable());
+        DrawTimetable(), kNow);
     EXPECT_EQ(Summary(seeds),
               (std::vector<std::string>{"1!the seed is not a 32-bit whole number",
                                         "2!the seed is not a 32-bit whole number",
@@ -158,12 +173,12 @@ TEST(DrawImport, RefusesSourcesItCannotRead) {
          "the JSON document is larger than 16777216 bytes"},
     };
     for (const Case& c : cases) {
-        const DrawImport::Result result = DrawImport::Parse(c.text, DrawTimetable());
+        const DrawImport::Result result = DrawImport::Parse(c.text, DrawTimetable(), kNow);
         EXPECT_FALSE(result.ok) << c.text;
         EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
     }
     const DrawImport::Result notObject =
-        DrawImport::Parse("{\"data\":[1,{\"expect\":\"x\"}]}", DrawTimetable());
+        DrawImport::Parse("{\"data\":[1,{\"expect\":\"x\"}]}", DrawTimetable(), kNow);
     EXPECT_EQ(Summary(notObject),
               (std::vector<std::string>{"1!the record is not an object",
                                         "2!the period \"x\" is not yyyymmddNNN"}));
@@ -180,6 +195,7 @@ ImportRun Import(const std::vector<std::string>& args, const std::string& input 
     std::ostringstream out;
     std::ostringstream err;
     test::ManualClock clock;
+    clock.now = kNow;
     ImportRun run;
     run.code = ImportCommand::Run(args, in, out, err, clock);
     run.out = out.str();
@@ -221,7 +237,9 @@ TEST(ImportCommand, CountsNewStoredAndRefusedRowsPerSource) {
     std::optional<DrawStore> opened = DrawStore::Open(store, &error);
     ASSERT_TRUE(opened) << error;
     std::vector<std::string> numbers;
-    for (const DrawRow& row : opened->Recent(10)) numbers.push_back(row.period + " " + row.numbers);
+    const std::optional<std::vector<DrawRow>> stored = opened->Recent(10);
+    ASSERT_TRUE(stored);
+    for (const DrawRow& row : *stored) numbers.push_back(row.period + " " + row.numbers);
     EXPECT_EQ(numbers, (std::vector<std::string>{"20261211003 6,6,6", "20261211002 4,5,6",
                                                  "20261211001 1,2,3"}));
 
@@ -287,6 +305,7 @@ TEST(ImportCommand, EndsAnEndlessLineWithARefusal) {
     std::ostringstream out;
     std::ostringstream err;
     test::ManualClock clock;
+    clock.now = kNow;
     EXPECT_EQ(ImportCommand::Run({"--store", store, "-"}, in, out, err, clock), 1);
     EXPECT_EQ(err.str(), "-: line 3: the line is longer than 4096 bytes; the rest is not read\n");
     EXPECT_EQ(out.str(), "-: 1 new, 0 already stored, 1 refused\n");
@@ -306,6 +325,87 @@ TEST(ImportCommand, NamesRefusedRowsWithoutControlCharacters) {
               "-: line 2: the period \"]0;owned\" is not yyyymmddNNN\n"
               "-: line 3: the numbers \"[2J\" are not three faces 1..6\n"
               "-: line 4: the row has fewer columns than the header\n");
+}
+
+TEST(ImportCommand, ReplaceCorrectsStoredDrawsAndNamesEachOne) {
+    test::TempDir dir;
+    const std::string store = (dir.Path() / "draws.sqlite").string();
+    ImportRun run = Import({"--store", store, "-"},
+                           "period,time,numbers\n"
+                           "20261211001,2026-12-11 08:30:00,123\n"
+                           "20261211002,2026-12-11 08:40:00,456\n"
+                           "20261211003,2026-12-11 08:50:00,666\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string source =
+        "period,time,numbers\n"
+        "20261211001,2026-12-11 08:30:00,123\n"   // the same
+        "20261211002,2026-12-11 08:40:00,111\n"   // other numbers
+        "20261211003,2026-12-11 08:51:00,666\n"   // another time
+        "20261211004,2026-12-11 09:00:00,222\n";  // new
+    // Without --replace a conflict keeps the stored draw and points to the option.
+    run = Import({"--store", store, "-"}, source);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "-: 1 new, 2 already stored, 1 refused\n");
+    EXPECT_NE(run.err.find("the stored draw is kept (--replace corrects it)"), std::string::npos)
+        << run.err;
+
+    run = Import({"--replace", "--store", store, "-"}, source);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "-: 0 new, 2 already stored, 2 replaced, 0 refused\n");
+    EXPECT_EQ(run.err,
+              "-: line 3: the period 20261211002 replaced: was 4,5,6 at 2026-12-11 08:40:00, now "
+              "1,1,1 at 2026-12-11 08:40:00\n"
+              "-: line 4: the period 20261211003 replaced: was 6,6,6 at 2026-12-11 08:50:00, now "
+              "6,6,6 at 2026-12-11 08:51:00\n");
+    std::string error;
+    std::optional<DrawStore> opened = DrawStore::Open(store, &error);
+    ASSERT_TRUE(opened) << error;
+    std::vector<std::string> rows;
+    const std::optional<std::vector<DrawRow>> stored = opened->Recent(10);
+    ASSERT_TRUE(stored);
+    for (const DrawRow& row : *stored) {
+        rows.push_back(row.period + " " + row.drawTime + " " + row.numbers + " " + row.seed);
+    }
+    const auto seed = [](const char* period, const char* numbers) {
+        return std::to_string(DrawImport::DerivedSeed(period, numbers));
+    };
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "20261211004 2026-12-11 09:00:00 2,2,2 " + seed("20261211004", "2,2,2"),
+                        "20261211003 2026-12-11 08:51:00 6,6,6 " + seed("20261211003", "6,6,6"),
+                        "20261211002 2026-12-11 08:40:00 1,1,1 " + seed("20261211002", "1,1,1"),
+                        "20261211001 2026-12-11 08:30:00 1,2,3 " + seed("20261211001", "1,2,3")}));
+    // Run again, nothing is left to replace.
+    run = Import({"--store", store, "--replace", "-"}, source);
+    EXPECT_EQ(run.out, "-: 0 new, 4 already stored, 0 replaced, 0 refused\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// A source longer than one batch is stored a batch at a time: a period it gives again
+// in a later batch meets the earlier row as stored, is counted and named with its own
+// line, with and without --replace.
+TEST(ImportCommand, MeetsItsOwnEarlierBatchAsStored) {
+    std::string source = "period,time,numbers\n";
+    Period period = *Period::Parse("20260801001");
+    const std::string first = period.Text();
+    for (size_t i = 0; i < DrawImport::kBatchRecords; ++i) {
+        source += period.Text() + "," + FormatDateTime(kLotteryDay.DrawTime(period)) + ",123\n";
+        period = period.Next(kLotteryDay.count);
+    }
+    source += first + ",2026-08-01 08:30:00,456\n";
+    const std::string line = "-: line " + std::to_string(DrawImport::kBatchRecords + 2) + ": ";
+    test::TempDir dir;
+    ImportRun run = Import({"--store", (dir.Path() / "kept.sqlite").string(), "-"}, source);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "-: 10000 new, 0 already stored, 1 refused\n");
+    EXPECT_EQ(run.err, line + "the period " + first +
+                           " is stored with other numbers (1,2,3, not 4,5,6); the stored draw is "
+                           "kept (--replace corrects it)\n");
+    run = Import({"--replace", "--store", (dir.Path() / "replaced.sqlite").string(), "-"}, source);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "-: 10000 new, 0 already stored, 1 replaced, 0 refused\n");
+    EXPECT_EQ(run.err, line + "the period " + first +
+                           " replaced: was 1,2,3 at 2026-08-01 08:30:00, now 4,5,6 at "
+                           "2026-08-01 08:30:00\n");
 }
 
 TEST(ImportCommand, RefusesUsageErrorsAndForeignFiles) {

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "appserver/civil_time.h"
 #include "appserver/fixed_offset_zone.h"
 #include "appserver/system_local_zone.h"
+#include "base/civil_time.h"
 #include "base/text_integer.h"
 #include "base/text_split.h"
 
@@ -17,37 +17,6 @@ const FixedOffsetZone kChina(8 * 3600);
 
 int64_t At(const char* local) {
     return kChina.ToUnix(*ParseDateTime(local));
-}
-
-TEST(CivilTime, DayNumbersAndTexts) {
-    EXPECT_EQ(DaysFromCivil(1970, 1, 1), 0);
-    EXPECT_EQ(DaysFromCivil(2024, 1, 1), 19723);
-    EXPECT_EQ(DaysFromCivil(1969, 12, 31), -1);
-    for (const int64_t day : {-800000, -1, 0, 19723, 19782, 2932896}) {
-        const CivilTime date = CivilFromDays(day);
-        EXPECT_EQ(DaysFromCivil(date.year, date.month, date.day), day);
-    }
-    EXPECT_EQ(CivilFromDays(19782), (CivilTime{2024, 2, 29}));
-    EXPECT_EQ(FormatDateTime({2024, 1, 5, 8, 3, 9}), "2024-01-05 08:03:09");
-
-    struct Case {
-        const char* text;
-        std::optional<CivilTime> expected;
-    };
-    const Case cases[] = {
-        {"2024-1-5", CivilTime{2024, 1, 5}},
-        {"2024-01-05", CivilTime{2024, 1, 5}},
-        {"2024-02-29 23:59:58", CivilTime{2024, 2, 29, 23, 59, 58}},
-        {"2023-02-29", std::nullopt},
-        {"2024-13-01", std::nullopt},
-        {"2024-1-5x", std::nullopt},
-        {"2024-01-05 24:00:00", std::nullopt},
-        {"2024-01-05 08:30", std::nullopt},
-        {"20240105", std::nullopt},
-        {"", std::nullopt},
-        {"-2024-1-5", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ParseDateTime(c.text), c.expected) << c.text;
 }
 
 TEST(LocalZone, FixedOffsetAndSystemZoneConvertBothWays) {

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "appserver/civil_time.h"
 #include "appserver/draw_store.h"
+#include "base/civil_time.h"
 #include "server/envelope_codec.h"
 #include "tests/appserver/http_get.h"
 #include "tests/appserver/wire_client.h"
@@ -69,11 +69,12 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
-// CSV of `periods` draws of each of `days` days from 2026-01-01 + firstDay on.
+// CSV of `periods` draws of each of `days` days from 2016-01-01 + firstDay on (all in
+// the past: a draw time to come is refused).
 std::string CsvOfDays(int firstDay, int days, int periods = 82) {
     std::string text = "period,time,numbers\n";
     for (int day = firstDay; day < firstDay + days; ++day) {
-        const CivilTime date = CivilFromDays(DaysFromCivil(2026, 1, 1) + day);
+        const CivilTime date = CivilFromDays(DaysFromCivil(2016, 1, 1) + day);
         const std::string drawTime = FormatDateTime(date).substr(0, 10) + " 09:00:00";
         for (int p = 1; p <= periods; ++p) {
             char row[64];
@@ -141,13 +142,13 @@ TEST(DrawStoreProcess, AWriterKilledMidImportLeavesEveryCommittedDraw) {
     }
     ASSERT_GE(committed, 5);
     // Every source reported is there whole; a source is stored whole or not at all.
-    const int64_t stored = opened->Count();
+    const int64_t stored = opened->Count().value_or(-1);
     EXPECT_GE(stored, committed * kRowsPerSource);
     EXPECT_EQ(stored % kRowsPerSource, 0);
     EXPECT_LT(stored, kSources * kRowsPerSource);
     for (int day = 0; day < committed * 5; ++day) {
-        const CivilTime date = CivilFromDays(DaysFromCivil(2026, 1, 1) + day);
-        EXPECT_EQ(opened->OnDate(date).size(), 82u) << day;
+        const CivilTime date = CivilFromDays(DaysFromCivil(2016, 1, 1) + day);
+        EXPECT_EQ(opened->OnDate(date)->size(), 82u) << day;
     }
 }
 
@@ -379,7 +380,7 @@ TEST(DrawStoreProcess, TwoServersBehindNginxAnswerAsOne) {
     const Json info = Json::parse(OpenData(init.value("data", ""), 4821), nullptr, false);
     EXPECT_EQ(info.value("drawurl", ""), publicUrl + "/draw.php");
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(NewestDrawText(publicUrl).substr(0, 18), "jlk3| |20260104010") << i;
+        EXPECT_EQ(NewestDrawText(publicUrl).substr(0, 18), "jlk3| |20160104010") << i;
     }
     kill(pid, SIGTERM);
     int status = 0;

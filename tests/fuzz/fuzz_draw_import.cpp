@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace veltra;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const DrawImport::Result result = DrawImport::Parse(text, DrawTimetable());
+    // A clock at 2100-01-01, so that the draw times of any recent year pass.
+    const DrawImport::Result result = DrawImport::Parse(text, DrawTimetable(), 4102444800);
     FUZZ_CHECK(result.ok == result.error.empty());
     int previous = 0;
     for (const ImportRecord& record : result.records) {

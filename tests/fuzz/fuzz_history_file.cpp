@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "appserver/civil_time.h"
 #include "appserver/draw_history.h"
+#include "base/civil_time.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

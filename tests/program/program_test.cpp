@@ -88,6 +88,9 @@ TEST_F(ProgramTest, NormalStartShowsDrawsPlanAndCountdown) {
     EXPECT_TRUE(windows.Messages().empty());
     EXPECT_EQ(windows.WindowCaption(kMainWindow), kProduct);
     EXPECT_EQ(Text(control::kTitle), kProduct);
+    // The local server's simulated day says so under the draw.
+    EXPECT_TRUE(windows.Visible(kMainWindow, control::kDrawSource));
+    EXPECT_EQ(Text(control::kDrawSource), "模拟开奖：不是真实开奖结果");
     EXPECT_EQ(application->State().periodCount, 3);
     EXPECT_TRUE(application->State().startupComplete);
 
@@ -287,6 +290,47 @@ TEST_F(ProgramTest, UnreachableServerEndsWithItsMessageAndNoWindow) {
     EXPECT_LT(alone.PendingEventRuns(), windows.PendingEventRuns()) << "no attempts at no address";
     EXPECT_EQ(ReportStartupEnd(StartupFailure::ServerUnreachable, environment, 0).text.find("9/\n"),
               std::string::npos);
+}
+
+TEST_F(ProgramTest, InstalledWithNoServerSaysWhatToRun) {
+    // An installed layout below the test's directory: prefix/bin holds the program.
+    struct Case {
+        bool socketUnit;
+        bool serverBeside;
+        std::string command;
+    };
+    const std::filesystem::path prefix = dir.Path() / "usr";
+    const std::filesystem::path bin = prefix / "bin";
+    const Case cases[] = {
+        {true, true, "systemctl --user start veltra-appserver.socket"},
+        {false, true, (bin / "appserver").string()},
+        {false, false, "appserver"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(prefix);
+        std::filesystem::create_directories(bin);
+        if (c.socketUnit) {
+            dir.Write("usr/lib/systemd/user/veltra-appserver.socket", "[Socket]\n");
+        }
+        if (c.serverBeside) dir.Write("usr/bin/appserver", "");
+        environment.executableDirectory = bin;
+        environment.installed = true;
+        environment.mainEndpoint = ClosedEndpoint();
+        environment.fallbackEndpoint = "";
+        HeadlessWindowSystem shown;
+        Application program(shown, clock, launcher, transport, environment);
+        EXPECT_FALSE(program.Start(exitCode));
+        ASSERT_EQ(shown.Messages().size(), 1u);
+        // The error as before, then what to run.
+        EXPECT_EQ(shown.Messages()[0].text,
+                  "初始化连接服务器失败！：服务器访问失败! 错误代码：9999\r\n"
+                  "本地应用服务器没有运行，请在终端运行：\r\n" +
+                      c.command);
+        const StartupReport report =
+            ReportStartupEnd(StartupFailure::ServerUnreachable, environment, 0);
+        EXPECT_EQ(report.exitCode, 1);
+        EXPECT_NE(report.text.find(": " + c.command + "\n"), std::string::npos) << report.text;
+    }
 }
 
 TEST_F(ProgramTest, OnlyTheFallbackAnswering) {

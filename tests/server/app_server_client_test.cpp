@@ -74,6 +74,31 @@ TEST_F(AppServerClientTest, InitReadsTheApplicationInformation) {
     EXPECT_EQ(calls[0].appid, "2111");
     EXPECT_TRUE(calls[0].params.empty());
     EXPECT_EQ(attemptGaps, 0);
+    // A server that does not say where its draws come from: nothing is known.
+    EXPECT_EQ(info.source, DrawSourceInfo());
+}
+
+TEST_F(AppServerClientTest, InitReadsWhereTheDrawsComeFrom) {
+    struct Case {
+        nlohmann::json source;
+        DrawSourceInfo read;
+    };
+    const Case cases[] = {
+        {{{"kind", "simulator"}}, {.kind = "simulator"}},
+        {{{"kind", "history"}, {"file", "h.txt"}}, {.kind = "history", .file = "h.txt"}},
+        {{{"kind", "store"}, {"feed", "http://f/x"}, {"feedanswering", false}, {"newestage", 7300}},
+         {"store", "", "http://f/x", false, 7300}},
+        {{{"kind", "store"}, {"feedanswering", true}, {"newestage", "soon"}}, {.kind = "store"}},
+        {"simulator", {}},  // not an object: nothing is read from it
+    };
+    for (const Case& c : cases) {
+        nlohmann::json payload = InitPayload(dataServer);
+        payload["source"] = c.source;
+        AnswerInit(initServer, payload);
+        ASSERT_TRUE(client.Init(initServer.Url("/appinit.php"), 2111));
+        EXPECT_EQ(client.GetAppInfo().source, c.read) << c.source.dump();
+        EXPECT_EQ(client.GetAppInfo().seo, "吉林快3");
+    }
 }
 
 // An interrupt while the first attempt waits on a server that never answers ends the

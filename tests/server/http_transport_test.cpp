@@ -7,6 +7,7 @@
 
 #include "base/text_split.h"
 #include "tests/server/raw_http_listener.h"
+#include "tests/support/hostile_http_server.h"
 
 namespace veltra {
 namespace {
@@ -173,6 +174,53 @@ TEST(HttpTransport, CancelEndsTheExchangeUnderWayAndRefusesTheNext) {
     EXPECT_EQ(transport.Post(answering.Url(), "DATA=1"), "");
     EXPECT_EQ(transport.PlainGet(answering.Url()), "");
     EXPECT_TRUE(answering.Requests().empty());
+}
+
+// A body is counted as it arrives, decoded: an endless one and a small compressed one
+// that decodes past the limit both end as too large, in every request form.
+TEST(HttpTransport, EndsABodyAtItsLimitAfterDecoding) {
+    test::HostileHttpServer server;
+    HttpTransport::Limits limits;
+    limits.maxReplyBytes = 1024 * 1024;
+    const HttpTransport transport(limits);
+    HttpTransport::ReadOptions anyEncoding;
+    anyEncoding.anyEncoding = true;
+    for (const char* path : {"/endless", "/gzip", "/deflate"}) {
+        SCOPED_TRACE(path);
+        const HttpTransport::Reply reply = transport.Read(server.Url(path), anyEncoding);
+        EXPECT_EQ(reply.outcome.failure, FetchFailure::kTooLarge);
+        EXPECT_TRUE(reply.body.empty());
+    }
+    // The channel's requests ask for deflate.
+    EXPECT_EQ(transport.Get(server.Url("/deflate")), "");
+    EXPECT_EQ(transport.Get(server.Url("/endless")), "");
+    EXPECT_EQ(transport.PlainGet(server.Url("/endless")), "");
+}
+
+// Read names what ended the exchange.
+TEST(HttpTransport, ReadNamesEachKindOfFailure) {
+    RawHttpListener notFound(RawHttpListener::Response(404, "gone"));
+    RawHttpListener hanging("", /*hold=*/true);
+    RawHttpListener fine(RawHttpListener::Response(200, "body"));
+    HttpTransport::Limits limits;
+    limits.totalTimeoutMs = 300;
+    const HttpTransport transport(limits);
+    struct Case {
+        std::string url;
+        FetchFailure failure;
+        long status;
+    };
+    for (const Case& c : {Case{fine.Url(), FetchFailure::kNone, 200},
+                          Case{notFound.Url(), FetchFailure::kHttpStatus, 404},
+                          Case{hanging.Url(), FetchFailure::kTimeout, 0},
+                          Case{"http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/",
+                               FetchFailure::kUnreachable, 0}}) {
+        SCOPED_TRACE(c.url);
+        const HttpTransport::Reply reply = transport.Read(c.url, {});
+        EXPECT_EQ(reply.outcome.failure, c.failure) << reply.outcome.detail;
+        EXPECT_EQ(reply.outcome.status, c.status);
+        EXPECT_EQ(reply.body, c.failure == FetchFailure::kNone ? "body" : "");
+    }
 }
 
 }  // namespace

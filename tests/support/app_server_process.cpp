@@ -58,8 +58,18 @@ Spawned Spawn(const std::string& path, const std::vector<std::string>& args, boo
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &noMask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // The user's settings file is never read: the server looks for its settings in
+    // a folder that does not exist.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) variables.emplace_back(*entry);
+    }
+    variables.emplace_back("XDG_CONFIG_HOME=/nonexistent/veltra-test-settings");
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const int rc =
-        posix_spawn(&result.pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawn(&result.pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);

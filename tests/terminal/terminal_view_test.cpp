@@ -166,6 +166,31 @@ TEST_F(TerminalViewTest, PlainOutputPrintsOnlyWhatChanged) {
               std::string::npos);
 }
 
+TEST_F(TerminalViewTest, TheDrawsSourceFollowsTheTitleAndIsPrintedWhenItChanges) {
+    Open(false);
+    main.ShowDrawSource({.kind = "simulator"});
+    StartUp(1, 1);
+    view->Flush();
+    EXPECT_EQ(Take().rfind("标题：Veltra吉林快3平刷和值大小\n"
+                           "开奖来源：模拟开奖：不是真实开奖结果\n"
+                           "当前期号：",
+                           0),
+              0u);
+    main.ShowDrawSource({"store", "", "http://feed/x"});
+    view->Flush();
+    EXPECT_EQ(Take(), "开奖来源：真实开奖：跟随 http://feed/x\n");
+    // Not said: no line, in the log or on the screen.
+    main.ShowDrawSource({});
+    view->Flush();
+    EXPECT_EQ(Take(), "");
+    Open(true);
+    view->Flush();
+    EXPECT_EQ(Take().find("开奖来源"), std::string::npos);
+    main.ShowDrawSource({.kind = "demo"});
+    view->Flush();
+    EXPECT_NE(Take().find("开奖来源：模拟开奖：不是真实开奖结果"), std::string::npos);
+}
+
 // A log gets one countdown line when a count starts (when the next draw is expected)
 // and one when the drawing begins; never one a second, never the window's placeholder.
 TEST_F(TerminalViewTest, PlainLogTellsTheCountdownOnlyWhenItsStateChanges) {

@@ -157,7 +157,7 @@ TEST_F(UpdaterCommandTest, OnlyAFileSignedWithTheTrustedKeyReplacesTheProgram) {
     }
 }
 
-// A release signed with the script the README names is what the updater accepts.
+// A release signed with the script docs/signed-updates.md names is what the updater accepts.
 TEST_F(UpdaterCommandTest, TheSigningScriptMakesSignaturesTheUpdaterAccepts) {
     const std::filesystem::path release = temp.Write("release.bin", payload);
     const test::ChildRun signing =

@@ -1,11 +1,14 @@
-// Day numbers after the well-known civil-from-days arithmetic (era of 400 years).
-#include "appserver/civil_time.h"
+// Day numbers after the well-known civil-from-days arithmetic (era of 400 years), and
+// the texts of dates.
+#include "base/civil_time.h"
 
 #include <charconv>
 #include <cstdio>
 
 namespace veltra {
 namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
 
 // Reads an unsigned decimal number of 1..maxDigits digits at the front of text.
 std::optional<int> TakeNumber(std::string_view& text, size_t maxDigits) {
@@ -28,6 +31,17 @@ bool TakeChar(std::string_view& text, char c) {
 }
 
 }  // namespace
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool IsValidDate(int year, int month, int day) {
+    return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
+}
 
 int64_t DaysFromCivil(int year, int month, int day) {
     const int64_t y = static_cast<int64_t>(year) - (month <= 2 ? 1 : 0);
@@ -53,11 +67,21 @@ CivilTime CivilFromDays(int64_t days) {
     return time;
 }
 
-bool IsValidDate(int year, int month, int day) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+CivilTime LocalOfUnix(int64_t unixSeconds, UtcOffset zone) {
+    const int64_t local = unixSeconds + zone.seconds;
+    const int64_t days = (local >= 0 ? local : local - (kSecondsPerDay - 1)) / kSecondsPerDay;
+    const int64_t secondOfDay = local - days * kSecondsPerDay;
+    CivilTime time = CivilFromDays(days);
+    time.hour = static_cast<int>(secondOfDay / 3600);
+    time.minute = static_cast<int>(secondOfDay / 60 % 60);
+    time.second = static_cast<int>(secondOfDay % 60);
+    return time;
+}
+
+int64_t LocalToUnix(const CivilTime& local, UtcOffset zone, bool milliseconds) {
+    const int64_t seconds = DayNumber(local) * kSecondsPerDay + local.hour * 3600 +
+                            local.minute * 60 + local.second - zone.seconds;
+    return milliseconds ? seconds * 1000 : seconds;
 }
 
 std::string FormatDateTime(const CivilTime& time) {
