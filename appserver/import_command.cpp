@@ -87,7 +87,8 @@ std::string ImportCommand::Help() {
            "source is at most 16 MiB. A SOURCE that is not a regular file (a FIFO, a\n"
            "device, a directory) or cannot be opened stops the import before the store\n"
            "is opened.\n"
-           "Exit status: 0 when nothing was refused, 1 otherwise, 2 for a usage error.\n";
+           "Exit status: 0 when nothing was refused, 1 otherwise, 2 for a usage error, a\n"
+           "store that cannot be opened or a SOURCE that cannot be read.\n";
 }
 
 int ImportCommand::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
