@@ -26,13 +26,13 @@
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/verb.hpp>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "appserver/byte_range.h"
-#include "appserver/clock_control.h"
 #include "appserver/http_request_parser.h"
 #include "appserver/idle_watch.h"
 
@@ -44,47 +44,16 @@ namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
-// A connection's request path: the target without its query, percent-escapes undone
-// (a malformed escape leaves the text as it is).
-std::string PathOf(const std::string& target) {
-    const std::string_view path = std::string_view(target).substr(0, target.find('?'));
-    std::string decoded;
-    decoded.reserve(path.size());
-    for (size_t i = 0; i < path.size(); ++i) {
-        const auto hex = [](char c) {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if (path[i] == '%' && i + 2 < path.size() && hex(path[i + 1]) >= 0 &&
-            hex(path[i + 2]) >= 0) {
-            decoded += static_cast<char>(hex(path[i + 1]) * 16 + hex(path[i + 2]));
-            i += 2;
-        } else {
-            decoded += path[i];
-        }
-    }
-    return decoded;
-}
-
 std::string HostText(const asio::ip::address& address) {
     const std::string text = address.to_string();
     return address.is_v6() ? "[" + text + "]" : text;
 }
 
-// The largest number of connections the open-file limit allows, keeping some files
-// for everything else.
+// The largest number of connections the open-file limit in force allows, keeping some
+// files for everything else.
 int ConnectionsTheFileLimitAllows() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1000;
-    // Use all the hard limit allows: a thousand idle connections need more than the
-    // usual soft limit of 1024.
-    if (limit.rlim_cur < limit.rlim_max) {
-        rlimit raised = limit;
-        raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1 << 20);
-        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-    }
     const rlim_t usable = limit.rlim_cur > 128 ? limit.rlim_cur - 64 : limit.rlim_cur / 2;
     return static_cast<int>(std::min<rlim_t>(usable, 1 << 20));
 }
@@ -142,8 +111,8 @@ class AppServer::Engine {
 
     // One listening port: its address, and its number once bound.
     struct Port {
-        explicit Port(std::string initPath) : initPath(std::move(initPath)) {}
-        std::string initPath;
+        explicit Port(bool fallback) : fallback(fallback) {}
+        bool fallback;
         int number = -1;
     };
 
@@ -175,8 +144,8 @@ class AppServer::Engine {
         limits.bodyBytes = options.maxBodyBytes;
         maxConnections =
             options.maxConnections > 0 ? options.maxConnections : ConnectionsTheFileLimitAllows();
-        ports.push_back(std::make_unique<Port>(AppService::kMainInitPath));
-        ports.push_back(std::make_unique<Port>(AppService::kFallbackInitPath));
+        ports.push_back(std::make_unique<Port>(false));
+        ports.push_back(std::make_unique<Port>(true));
     }
 
     // Binds a port (0: any free one) on every thread, or serves a listening socket
@@ -373,9 +342,11 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         });
     }
 
-    // Bytes read: dropped while lingering, else parsed; true when more are wanted.
+    // Bytes read: dropped after a refusal (a 408 is refused while a read waits), else
+    // parsed; true when more are wanted.
     bool Take(const char* data, size_t n) {
-        if (state == State::kLingering) return true;  // what a refused client still sends
+        if (state == State::kLingering || refused)
+            return true;  // what a refused client still sends
         if (state == State::kClosed) return false;
         if (state == State::kIdle) {
             // The first bytes of the next request: from now on it has a deadline.
@@ -410,9 +381,10 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         }
         input.erase(0, used);
         if (ec) {
-            const int status = ec == http::error::header_limit ? 431
-                               : ec == http::error::body_limit ? 413
-                                                               : 400;
+            const int status = ec == http::error::header_limit     ? 431
+                               : ec == http::error::body_limit     ? 413
+                               : parser && parser->UnknownCoding() ? 501
+                                                                   : 400;
             Refuse(status);
             return false;
         }
@@ -427,36 +399,18 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         keepAlive = keepAlive && parser->keep_alive() && !engine.stopping;
         const http::verb method = parser->Method();
         head = method == http::verb::head;
-        const std::string path = PathOf(parser->Target());
-        AppService& service = engine.service;
-        ClockControl* clock = engine.options.clockControl;
-        const bool get = method == http::verb::get || head;
-        const bool post = method == http::verb::post;
-
-        std::optional<HttpReply> answer;
-        if (post && path == port.initPath) {
-            answer = service.Post(AppService::Endpoint::kInit, parser->Body(), BaseUrl());
-        } else if (post && path == AppService::kDrawPath) {
-            answer = service.Post(AppService::Endpoint::kDraw, parser->Body(), BaseUrl());
-        } else if (get && path == AppService::kNewPhasePath) {
-            answer = service.NewestPeriod();
-        } else if (get && path == AppService::kAdvertPath) {
-            answer = service.AdvertPage();
-        } else if (get && path == AppService::kUpdatePath) {
-            answer = service.UpdateDownload();
-        } else if (get && path == AppService::kUpdateSignaturePath) {
-            answer = service.UpdateSignature();
-        } else if (get && path == AppService::kStatsPath) {
-            answer = service.Stats();
-        } else if (clock != nullptr && get && path == "/clock") {
-            answer = clock->Read();
-        } else if (clock != nullptr && post && path == "/clock") {
-            answer = clock->Move(parser->ContentType(), parser->Body());
-        }
-        if (!answer) {
-            answer = AppService::HttpRefusal(method == http::verb::unknown ? 400 : 404);
-        }
-        reply = std::move(*answer);
+        HttpRequest request;
+        request.method = method == http::verb::get       ? HttpRequest::Method::kGet
+                         : head                          ? HttpRequest::Method::kHead
+                         : method == http::verb::post    ? HttpRequest::Method::kPost
+                         : method == http::verb::unknown ? HttpRequest::Method::kUnknown
+                                                         : HttpRequest::Method::kOther;
+        request.target = parser->Target();
+        request.contentType = parser->ContentType();
+        request.body = parser->Body();
+        request.baseUrl = BaseUrl();
+        request.fallbackPort = port.fallback;
+        reply = engine.service.Answer(request);
         Shape(parser->Range());
         parser.reset();
         if (reply.delayMs > 0) {
@@ -561,7 +515,7 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         WaitReadable();
     }
 
-    // A short reply sent in the middle of a request (100 Continue, a 408): the socket's
+    // A short reply sent in the middle of a request (100 Continue): the socket's
     // buffer is empty then, so it goes at once or not at all.
     void SendInterim(std::string_view text) {
         error_code ignored;
@@ -602,10 +556,9 @@ class AppServer::Engine::Connection : public std::enable_shared_from_this<Connec
         }
         if (stopping || ec) return;
         if (state == State::kReading && (parser || !input.empty())) {
-            const HttpReply late = AppService::HttpRefusal(408);
-            SendInterim("HTTP/1.1 408 Request Timeout\r\nContent-Type: " + late.contentType +
-                        "\r\nContent-Length: " + std::to_string(late.body.size()) +
-                        "\r\nConnection: close\r\n\r\n" + late.body);
+            // Sent whole, then the connection lingers like after any other refusal.
+            Refuse(408);
+            return;
         }
         Close();
     }
@@ -689,6 +642,17 @@ void AppServer::Engine::Accept(Worker& worker, Listener& listener) {
         }
         Accept(worker, listener);
     });
+}
+
+int RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1 << 20);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
 }
 
 AppServer::AppServer(AppService& service, ListenOptions options)

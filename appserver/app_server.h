@@ -15,8 +15,6 @@
 
 namespace veltra {
 
-class ClockControl;
-
 struct ListenOptions {
     std::string address = "127.0.0.1";
     int mainPort = 19300;      // 0: any free port
@@ -37,10 +35,8 @@ struct ListenOptions {
     // A reply must be taken by the client within this time, or the connection closes.
     std::chrono::milliseconds sendTimeout{60000};
     // Open connections at most (both ports); more are closed at once. 0: from the
-    // process's open-file limit.
+    // process's open-file limit in force when the server starts (see RaiseOpenFileLimit).
     int maxConnections = 0;
-    // When set, GET /clock reads and POST /clock (a JSON body) moves the frozen clock.
-    ClockControl* clockControl = nullptr;
     // Listening sockets to serve instead of binding the ports (the service manager
     // passes them); -1: the port is bound. The server owns a socket once given it.
     int mainSocket = -1;
@@ -51,6 +47,12 @@ struct ListenOptions {
     std::function<int32_t()> uptime;
     std::function<void()> onIdle;
 };
+
+// Raises the process's open-file limit to its hard limit (at most 2^20 files): a
+// thousand idle connections need more than the usual soft limit of 1024. Called once
+// by the program at start-up, before the server starts; the limit now in force, or -1
+// when it cannot be read.
+int RaiseOpenFileLimit();
 
 class AppServer {
   public:

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
+#include "appserver/clock_control.h"
 #include "base/civil_time.h"
 #include "base/md5_hex.h"
 #include "base/text_split.h"
@@ -536,13 +537,36 @@ HttpReply AppService::Stats() const {
     return reply;
 }
 
+HttpReply AppService::Answer(const HttpRequest& request) {
+    using Method = HttpRequest::Method;
+    const std::string_view escaped = request.target.substr(0, request.target.find('?'));
+    // A malformed escape leaves the path as it is (it then names no address).
+    const std::string path = UrlUnescape(escaped).value_or(std::string(escaped));
+    const bool get = request.method == Method::kGet || request.method == Method::kHead;
+    const bool post = request.method == Method::kPost;
+    const char* initPath = request.fallbackPort ? kFallbackInitPath : kMainInitPath;
+    ClockControl* clockControl = config.clockControl;
+    if (post && path == initPath) return Post(Endpoint::kInit, request.body, request.baseUrl);
+    if (post && path == kDrawPath) return Post(Endpoint::kDraw, request.body, request.baseUrl);
+    if (get && path == kNewPhasePath) return NewestPeriod();
+    if (get && path == kAdvertPath) return AdvertPage();
+    if (get && path == kUpdatePath) return UpdateDownload();
+    if (get && path == kUpdateSignaturePath) return UpdateSignature();
+    if (get && path == kStatsPath) return Stats();
+    if (clockControl != nullptr && get && path == kClockPath) return clockControl->Read();
+    if (clockControl != nullptr && post && path == kClockPath) {
+        return clockControl->Move(request.contentType, request.body);
+    }
+    return HttpRefusal(request.method == Method::kUnknown ? 400 : 404);
+}
+
 HttpReply AppService::HttpRefusal(int status) {
     HttpReply reply;
     if (status == 404) {
         reply = Refusal(kNoSuchAddress, "地址不存在");
     } else if (status == 413 || status == 431) {
         reply = Refusal(kTooLarge, "请求过大");
-    } else if (status >= 500) {
+    } else if (status >= 500 && status != 501) {
         reply = Refusal(kInternal, "服务器内部错误");
     } else {
         reply = Refusal(kNoData, "请求格式错误");

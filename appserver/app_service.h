@@ -20,6 +20,8 @@
 
 namespace veltra {
 
+class ClockControl;
+
 // Where the served draws come from, as "init" states it to the program.
 struct DrawOrigin {
     // "simulator" (the simulated lottery day), "demo" (the fast demo day), "history"
@@ -47,6 +49,8 @@ struct AppServiceConfig {
     // The address "init" hands out ("http://host:port"); empty: where the request came
     // in. Set behind a load balancer, so every later call goes through it too.
     std::string publicUrl;
+    // When set, GET /clock reads and POST /clock (a JSON body) moves the frozen clock.
+    ClockControl* clockControl = nullptr;
     // Asked at every "init" for the member "source" of its reply; unset: the reply
     // has no such member (as the servers the program was first made for).
     std::function<DrawOrigin()> origin;
@@ -59,6 +63,21 @@ struct AppServiceConfig {
     int maxMembers = 16;
     int maxParams = 64;
     size_t maxParamBytes = 1024;
+};
+
+// One HTTP request as the HTTP layer read it; the views last while Answer runs.
+struct HttpRequest {
+    // kOther: a method the server knows but does not serve; kUnknown: no HTTP method.
+    enum class Method { kGet, kHead, kPost, kOther, kUnknown };
+    Method method = Method::kGet;
+    std::string_view target;  // as sent: the path, escaped, and a query
+    std::string_view contentType;
+    std::string_view body;
+    // "http://host:port" where the request came in; the addresses handed out by "init"
+    // point there.
+    std::string_view baseUrl;
+    // It came in on the fallback port, whose initialisation address differs.
+    bool fallbackPort = false;
 };
 
 // One HTTP answer. delayMs: how long the HTTP layer waits before sending it.
@@ -89,6 +108,8 @@ class AppService {
     static constexpr const char* kUpdatePath = "/update.bin";
     static constexpr const char* kUpdateSignaturePath = "/update.bin.sig";
     static constexpr const char* kStatsPath = "/stats";
+    // Only with a clock control (a frozen clock, for tests).
+    static constexpr const char* kClockPath = "/clock";
 
     // The address a POST came to: the initialisation's or the data server's.
     enum class Endpoint { kInit, kDraw };
@@ -96,6 +117,12 @@ class AppService {
     // Every reference must outlive the service.
     AppService(Clock& clock, const DrawSource& draws, const HandshakeKeys& keys, FaultPlan& faults,
                AppServiceConfig config);
+
+    // Answers one request: the address (its path with escapes undone) and the method
+    // choose the answer; an address the server does not have gets 404, a request
+    // without an HTTP method 400. A HEAD request is answered as a GET (the HTTP layer
+    // leaves out the body).
+    HttpReply Answer(const HttpRequest& request);
 
     // A POST body to an endpoint: "DATA=GETRAND?..." is a handshake, "DATA=<hex>" a
     // call. baseUrl ("http://host:port") is where the request came in; the addresses
@@ -115,8 +142,9 @@ class AppService {
     // How many requests of each kind came in, as a JSON object.
     HttpReply Stats() const;
     // The refusal the HTTP layer sends for a request it turned away itself
-    // (404 unknown address, 413 body or 431 header block too large, 5xx an internal
-    // fault, other: a malformed or late request).
+    // (404 unknown address, 413 body or 431 header block too large, 501 a transfer
+    // coding it cannot undo, other 5xx an internal fault, other: a malformed or late
+    // request).
     static HttpReply HttpRefusal(int status);
 
   private:

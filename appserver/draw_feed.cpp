@@ -2,6 +2,7 @@
 #include "appserver/draw_feed.h"
 
 #include "appserver/draw_import.h"
+#include "base/printable_text.h"
 
 namespace veltra {
 
@@ -54,7 +55,8 @@ bool DrawFeed::Fetch(std::string* body, Failure* failure, std::string* reason) {
 
 void DrawFeed::Note(PollResult& result, Failure failure, const std::string& reason) {
     if (result.failures.insert(failure).second && failing.count(failure) == 0) {
-        report("feed " + url + ": " + reason);
+        // The reason may quote the reply: no control character reaches the terminal.
+        report(PrintableLine("feed " + url + ": " + reason));
     }
 }
 
@@ -69,7 +71,8 @@ DrawFeed::PollResult DrawFeed::PollOnce() {
         if (breakOff) return result;  // stopped: nothing to report
         Note(result, failure, reason);
     } else {
-        const DrawImport::Result parsed = DrawImport::ParseJson(body, timetable, clock.NowUnixSeconds());
+        const DrawImport::Result parsed =
+            DrawImport::ParseJson(body, timetable, clock.NowUnixSeconds());
         if (!parsed.ok) {
             Note(result, Failure::kNotJson, parsed.error);
         } else {
@@ -100,7 +103,8 @@ DrawFeed::PollResult DrawFeed::PollOnce() {
                     if (added.outcomes[i] == DrawStore::Outcome::kConflict) {
                         Note(result, Failure::kConflict,
                              "period " + rows[i].period + " offered as " + rows[i].numbers +
-                                 ", stored as " + added.storedNumbers[i] + " (the stored draw kept)");
+                                 ", stored as " + added.storedNumbers[i] +
+                                 " (the stored draw kept)");
                     }
                 }
             }

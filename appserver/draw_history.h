@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appserver/draw_source.h"
+#include "base/line_reader.h"
 
 namespace veltra {
 
@@ -14,17 +15,12 @@ class DrawHistory final : public DrawSource {
   public:
     struct LoadResult;
 
-    // The longest row read (a draw row is about 60 bytes).
-    static constexpr size_t kMaxLineBytes = 1024;
-
-    // Reads the text of a history file: one draw per line (CR LF or LF), five fields
-    // joined by "|+|" (tag, period, draw time, numbers, seed), newest first; blank
-    // lines and a UTF-8 byte-order mark are skipped. Fails, naming the line, on a row
-    // without exactly five fields, on text that is not UTF-8, on a control character,
-    // quote or backslash in a field (they would not survive the draw list's nesting on
-    // the wire), on a line longer than kMaxLineBytes, and on a file without rows.
+    // Reads the text of a history file (see base/draw_history_text.h for the format and
+    // its checks): newest first; blank lines and a UTF-8 byte-order mark are skipped.
+    // Fails, naming the line, on the first line the format refuses, and on a file
+    // without rows.
     static LoadResult Parse(std::string_view text);
-    // Reads the file, then Parse.
+    // Reads the file as Parse does, line by line (a line too long is not read whole).
     static LoadResult Load(const std::string& path);
 
     // The first row.
@@ -39,6 +35,8 @@ class DrawHistory final : public DrawSource {
     const std::vector<DrawRow>& Rows() const { return rows; }
 
   private:
+    static LoadResult Read(LineReader::Source source);
+
     std::vector<DrawRow> rows;
 };
 

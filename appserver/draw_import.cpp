@@ -3,21 +3,24 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "base/civil_time.h"
 #include "base/draw_day.h"
+#include "base/draw_history_text.h"
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
 #include "base/text_integer.h"
-#include "base/text_split.h"
 
 namespace veltra {
 namespace {
 
 using Json = nlohmann::json;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -97,14 +100,6 @@ std::string TextOf(const Json& value) {
     return {};
 }
 
-std::vector<std::string> Lines(std::string_view text) {
-    std::vector<std::string> lines = SplitText(text, "\n");
-    for (std::string& line : lines) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-    }
-    return lines;
-}
-
 ImportRecord Refused(int number, std::string reason) {
     ImportRecord record;
     record.number = number;
@@ -121,122 +116,210 @@ ImportRecord Checked(int number, std::string_view period, std::string_view drawT
         record.reason = std::move(*why);
         return record;
     }
-    record.row.seed = std::to_string(DrawImport::DerivedSeed(record.row.period, record.row.numbers));
+    record.row.seed =
+        std::to_string(DrawImport::DerivedSeed(record.row.period, record.row.numbers));
     record.ok = true;
     return record;
 }
 
-DrawImport::Result ParseHistory(const std::vector<std::string>& lines,
-                                const DrawTimetable& timetable, int64_t now) {
-    DrawImport::Result result;
-    result.ok = true;
-    result.format = DrawImport::Format::kHistory;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int number = static_cast<int>(i + 1);
-        const std::string& line = lines[i];
-        if (Trim(line).empty()) continue;
-        if (line.size() > DrawImport::kMaxLineBytes) {
-            result.records.push_back(Refused(number, "the line is longer than 4096 bytes"));
-            continue;
+// One row of our history format: the format's own checks, then a draw's.
+ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetable& timetable,
+                           int64_t now) {
+    const DrawHistoryLine parsed = ParseDrawHistoryLine(line);
+    if (!parsed.ok) return Refused(number, parsed.error);
+    const DrawHistoryFields& fields = parsed.fields;
+    ImportRecord record =
+        Checked(number, fields.period, fields.drawTime, fields.numbers, timetable, now);
+    if (record.ok) {
+        const std::string_view seedText = Trim(fields.seed);
+        int64_t seed = 0;
+        const auto [end, ec] =
+            std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
+        if (seedText.empty() || ec != std::errc() || end != seedText.data() + seedText.size() ||
+            seed < INT32_MIN || seed > INT32_MAX) {
+            return Refused(number, "the seed is not a 32-bit whole number");
         }
-        const std::vector<std::string> fields = SplitText(line, "|+|");
-        if (fields.size() != 5) {
-            result.records.push_back(Refused(number, "a draw needs five fields joined by |+|"));
-            continue;
-        }
-        ImportRecord record = Checked(number, fields[1], fields[2], fields[3], timetable, now);
-        if (record.ok) {
-            const std::string_view seedText = Trim(fields[4]);
-            int64_t seed = 0;
-            const auto [end, ec] =
-                std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
-            if (seedText.empty() || ec != std::errc() ||
-                end != seedText.data() + seedText.size() || seed < INT32_MIN || seed > INT32_MAX) {
-                record = Refused(number, "the seed is not a 32-bit whole number");
-            } else {
-                record.row.seed = std::to_string(seed);
-            }
-        }
-        result.records.push_back(std::move(record));
+        record.row.seed = std::to_string(seed);
     }
-    return result;
+    return record;
 }
 
-DrawImport::Result ParseCsv(const std::vector<std::string>& lines, const DrawTimetable& timetable,
-                            int64_t now) {
-    DrawImport::Result result;
-    result.format = DrawImport::Format::kCsv;
-    size_t header = 0;
-    while (header < lines.size() && Trim(lines[header]).empty()) ++header;
-    if (header == lines.size()) {
-        result.error = "no draws (an empty source)";
-        return result;
-    }
-    const std::optional<std::vector<std::string>> names = CsvFields(lines[header]);
-    int periodColumn = -1;
-    int timeColumn = -1;
-    int numbersColumn = -1;
-    for (size_t c = 0; names && c < names->size(); ++c) {
-        const std::string name = Lower(Trim((*names)[c]));
-        const int column = static_cast<int>(c);
-        if (name == "period" || name == "期号") periodColumn = column;
-        if (name == "time" || name == "开奖时间") timeColumn = column;
-        if (name == "numbers" || name == "开奖号码") numbersColumn = column;
-    }
-    if (periodColumn < 0 || timeColumn < 0 || numbersColumn < 0) {
-        result.error = "line " + std::to_string(header + 1) +
-                       ": the header names no period, time and numbers columns "
-                       "(period,time,numbers or 期号,开奖时间,开奖号码)";
-        return result;
-    }
-    const size_t needed = static_cast<size_t>(std::max({periodColumn, timeColumn, numbersColumn}));
-    result.ok = true;
-    for (size_t i = header + 1; i < lines.size(); ++i) {
-        const int number = static_cast<int>(i + 1);
-        if (Trim(lines[i]).empty()) continue;
-        if (lines[i].size() > DrawImport::kMaxLineBytes) {
-            result.records.push_back(Refused(number, "the line is longer than 4096 bytes"));
-            continue;
-        }
-        const std::optional<std::vector<std::string>> fields = CsvFields(lines[i]);
-        if (!fields) {
-            result.records.push_back(Refused(number, "a quote is not closed"));
-            continue;
-        }
-        if (fields->size() <= needed) {
-            result.records.push_back(Refused(number, "the row has fewer columns than the header"));
-            continue;
-        }
-        result.records.push_back(Checked(number, (*fields)[periodColumn], (*fields)[timeColumn],
-                                         (*fields)[numbersColumn], timetable, now));
-    }
-    return result;
+// A line's text in UTF-8: as it is when it is UTF-8, else converted from GBK; nullopt
+// when it is neither.
+std::optional<std::string> LineText(std::string_view line) {
+    if (IsValidUtf8(line)) return std::string(line);
+    return GbkToUtf8(line);
 }
 
 }  // namespace
 
 DrawImport::Result DrawImport::Parse(std::string_view bytes, const DrawTimetable& timetable,
                                      int64_t now) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    std::string text;
-    if (IsValidUtf8(bytes)) {
-        text = std::string(bytes);
-    } else if (std::optional<std::string> converted = GbkToUtf8(bytes)) {
-        text = std::move(*converted);
-    } else {
-        Result result;
-        result.error = "the text is neither UTF-8 nor GBK";
-        return result;
+    LineReader lines(LineReader::FromText(bytes), kMaxLineBytes);
+    Reader reader(lines, timetable, now);
+    Result result;
+    std::vector<ImportRecord> batch;
+    while (reader.Next(&batch)) {
+        std::move(batch.begin(), batch.end(), std::back_inserter(result.records));
     }
-    const size_t start = text.find_first_not_of(" \t\r\n");
-    if (start != std::string::npos && text[start] == '{') return ParseJson(text, timetable, now);
-    const std::vector<std::string> lines = Lines(text);
-    const auto firstLine = std::find_if(lines.begin(), lines.end(),
-                                        [](const std::string& line) { return !Trim(line).empty(); });
-    if (firstLine != lines.end() && firstLine->find("|+|") != std::string::npos) {
-        return ParseHistory(lines, timetable, now);
+    result.format = reader.SourceFormat();
+    result.error = reader.Error();
+    result.ok = result.error.empty();
+    return result;
+}
+
+DrawImport::Reader::Reader(LineReader& lines, const DrawTimetable& timetable, int64_t now)
+    : lines(lines), timetable(timetable), now(now) {}
+
+// Reads up to the first line that is not blank, which tells the format (and is the
+// header of a CSV source or the first row of a history source).
+bool DrawImport::Reader::Start() {
+    for (;;) {
+        const LineReader::Status status = lines.Next();
+        if (status == LineReader::Status::kEnd) {
+            error = "no draws (an empty source)";
+            return false;
+        }
+        if (status == LineReader::Status::kFailed) {
+            error = "cannot read the source";
+            return false;
+        }
+        std::string_view raw = lines.Line();
+        if (lines.Number() == 1 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
+        const size_t start = raw.find_first_not_of(" \t\r");
+        if (start == std::string_view::npos && status == LineReader::Status::kLine) continue;
+        const std::string where = "line " + std::to_string(lines.Number()) + ": ";
+        if (start != std::string_view::npos && raw[start] == '{') {
+            // One JSON document, read whole within its bound.
+            format = Format::kJson;
+            std::string bytes(raw);
+            if (status == LineReader::Status::kLine) bytes += '\n';
+            if (!lines.ReadRest(&bytes, kMaxJsonBytes - bytes.size())) {
+                error = bytes.size() >= kMaxJsonBytes ? "the JSON document is larger than " +
+                                                            std::to_string(kMaxJsonBytes) + " bytes"
+                                                      : "cannot read the source";
+                return false;
+            }
+            std::string text;
+            if (IsValidUtf8(bytes)) {
+                text = std::move(bytes);
+            } else if (std::optional<std::string> converted = GbkToUtf8(bytes)) {
+                text = std::move(*converted);
+            } else {
+                error = "the text is neither UTF-8 nor GBK";
+                return false;
+            }
+            Result parsed = ParseJson(text, timetable, now);
+            if (!parsed.ok) {
+                error = std::move(parsed.error);
+                return false;
+            }
+            jsonRecords = std::move(parsed.records);
+            return true;
+        }
+        if (status == LineReader::Status::kTooLong) {
+            error = where + TooLongLineText();
+            return false;
+        }
+        const std::optional<std::string> text = LineText(raw);
+        if (text && text->find("|+|") != std::string::npos) {
+            format = Format::kHistory;
+            first = HistoryRecord(lines.Number(), raw, timetable, now);
+            return true;
+        }
+        if (!text) {
+            error = where + "the text is neither UTF-8 nor GBK";
+            return false;
+        }
+        format = Format::kCsv;
+        const std::optional<std::vector<std::string>> names = CsvFields(*text);
+        for (size_t c = 0; names && c < names->size(); ++c) {
+            const std::string name = Lower(Trim((*names)[c]));
+            const int column = static_cast<int>(c);
+            if (name == "period" || name == "期号") periodColumn = column;
+            if (name == "time" || name == "开奖时间") timeColumn = column;
+            if (name == "numbers" || name == "开奖号码") numbersColumn = column;
+        }
+        if (periodColumn < 0 || timeColumn < 0 || numbersColumn < 0) {
+            error = where +
+                    "the header names no period, time and numbers columns "
+                    "(period,time,numbers or 期号,开奖时间,开奖号码)";
+            return false;
+        }
+        return true;
     }
-    return ParseCsv(lines, timetable, now);
+}
+
+bool DrawImport::Reader::NextJson(std::vector<ImportRecord>* batch) {
+    const size_t n = std::min(kBatchRecords, jsonRecords.size() - jsonNext);
+    const auto from = jsonRecords.begin() + static_cast<std::ptrdiff_t>(jsonNext);
+    batch->assign(std::make_move_iterator(from),
+                  std::make_move_iterator(from + static_cast<std::ptrdiff_t>(n)));
+    jsonNext += n;
+    if (jsonNext == jsonRecords.size()) {
+        std::vector<ImportRecord>().swap(jsonRecords);
+        jsonNext = 0;
+    }
+    return n > 0;
+}
+
+bool DrawImport::Reader::Next(std::vector<ImportRecord>* batch) {
+    batch->clear();
+    if (done) return false;
+    if (!started) {
+        started = true;
+        if (!Start()) {
+            done = true;
+            return false;
+        }
+    }
+    if (format == Format::kJson) {
+        if (!NextJson(batch)) done = true;
+        return !done;
+    }
+    if (first) {
+        batch->push_back(std::move(*first));
+        first.reset();
+    }
+    const size_t needed = static_cast<size_t>(std::max({periodColumn, timeColumn, numbersColumn}));
+    while (batch->size() < kBatchRecords) {
+        const LineReader::Status status = lines.Next();
+        if (status == LineReader::Status::kEnd) {
+            done = true;
+            break;
+        }
+        if (status == LineReader::Status::kFailed) {
+            error = "cannot read the source after line " + std::to_string(lines.Number());
+            done = true;
+            break;
+        }
+        const int number = lines.Number();
+        if (status == LineReader::Status::kTooLong) {
+            batch->push_back(Refused(number, TooLongLineText()));
+            done = true;
+            break;
+        }
+        if (Trim(lines.Line()).empty()) continue;
+        if (format == Format::kHistory) {
+            batch->push_back(HistoryRecord(number, lines.Line(), timetable, now));
+            continue;
+        }
+        const std::optional<std::string> text = LineText(lines.Line());
+        if (!text) {
+            batch->push_back(Refused(number, "the line is neither UTF-8 nor GBK"));
+            continue;
+        }
+        const std::optional<std::vector<std::string>> fields = CsvFields(*text);
+        if (!fields) {
+            batch->push_back(Refused(number, "a quote is not closed"));
+        } else if (fields->size() <= needed) {
+            batch->push_back(Refused(number, "the row has fewer columns than the header"));
+        } else {
+            batch->push_back(Checked(number, (*fields)[periodColumn], (*fields)[timeColumn],
+                                     (*fields)[numbersColumn], timetable, now));
+        }
+    }
+    return !batch->empty() || !done;
 }
 
 DrawImport::Result DrawImport::ParseJson(std::string_view text, const DrawTimetable& timetable,
@@ -300,7 +383,8 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
     if (LocalToUnix(*time, kLotteryDay.zone) > now + kFutureToleranceSeconds) {
         return "the draw time " + FormatDateTime(*time) + " is more than " +
                std::to_string(kFutureToleranceSeconds) + " seconds after the clock's " +
-               FormatDateTime(LocalOfUnix(now, kLotteryDay.zone)) + " (a draw is stored once it is drawn)";
+               FormatDateTime(LocalOfUnix(now, kLotteryDay.zone)) +
+               " (a draw is stored once it is drawn)";
     }
     const std::optional<std::string> faces = Faces(numbers);
     if (!faces) return "the numbers " + quoted(Trim(numbers)) + " are not three faces 1..6";

@@ -3,6 +3,7 @@
 
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/field.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 #include <boost/beast/http/verb.hpp>
 
 namespace veltra {
@@ -41,6 +42,27 @@ void HttpRequestParser::on_field_impl(http::field name, boost::beast::string_vie
         contentType.assign(value.data(), value.size());
     } else if (name == http::field::expect) {
         expectContinue = value.size() == 12 && boost::beast::iequals(value, "100-continue");
+    } else if (name == http::field::transfer_encoding) {
+        // Several fields make one list; empty elements do not count.
+        const http::opt_token_list list{value};
+        if (!http::validate_list(list)) codingsValid = false;
+        for (const boost::beast::string_view coding : list) {
+            lastIsChunked = boost::beast::iequals(coding, "chunked");
+            ++codings;
+            if (lastIsChunked) ++chunkedCodings;
+        }
+        // A field without any coding is malformed too.
+        if (list.begin() == list.end()) codingsValid = false;
+    }
+}
+
+void HttpRequestParser::on_header_impl(boost::beast::error_code& ec) {
+    if (codings == 0 && codingsValid) return;
+    if (!codingsValid || !lastIsChunked || chunkedCodings != 1) {
+        ec = http::error::bad_transfer_encoding;
+    } else if (codings > 1) {
+        unknownCoding = true;
+        ec = http::error::bad_transfer_encoding;
     }
 }
 

@@ -20,7 +20,11 @@ class HttpRequestParser : public boost::beast::http::basic_parser<true> {
     };
 
     // Errors put() reports besides the library's: more header fields than allowed
-    // (reported as the library's header_limit, the same as too many header bytes).
+    // (reported as the library's header_limit, the same as too many header bytes); a
+    // Transfer-Encoding whose last coding is not chunked, or that names chunked twice,
+    // or a coding besides chunked that the server cannot undo (bad_transfer_encoding:
+    // UnknownCoding() tells the last apart). Without such a check the library reads a
+    // request with any other coding as having no body.
     explicit HttpRequestParser(const Limits& limits);
 
     boost::beast::http::verb Method() const { return method; }
@@ -29,6 +33,9 @@ class HttpRequestParser : public boost::beast::http::basic_parser<true> {
     const std::string& Range() const { return range; }
     const std::string& ContentType() const { return contentType; }
     bool ExpectsContinue() const { return expectContinue; }
+    // The request was refused for a transfer coding other than chunked before a final
+    // chunked one (a coding the server does not implement, rather than a malformed one).
+    bool UnknownCoding() const { return unknownCoding; }
     const std::string& Body() const { return body; }
     std::string& Body() { return body; }
 
@@ -40,7 +47,7 @@ class HttpRequestParser : public boost::beast::http::basic_parser<true> {
                           boost::beast::error_code& ec) override;
     void on_field_impl(boost::beast::http::field name, boost::beast::string_view nameText,
                        boost::beast::string_view value, boost::beast::error_code& ec) override;
-    void on_header_impl(boost::beast::error_code&) override {}
+    void on_header_impl(boost::beast::error_code& ec) override;
     void on_body_init_impl(const boost::optional<std::uint64_t>& length,
                            boost::beast::error_code& ec) override;
     std::size_t on_body_impl(boost::beast::string_view data, boost::beast::error_code& ec) override;
@@ -58,6 +65,13 @@ class HttpRequestParser : public boost::beast::http::basic_parser<true> {
     std::string range;
     std::string contentType;
     bool expectContinue = false;
+    // The transfer codings named so far, in order: how many, how many of them chunked,
+    // and whether the last one is chunked.
+    int codings = 0;
+    int chunkedCodings = 0;
+    bool lastIsChunked = false;
+    bool codingsValid = true;
+    bool unknownCoding = false;
     std::string body;
 };
 

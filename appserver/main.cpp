@@ -207,6 +207,7 @@ int Run(const AppServerOptions& options, const Settings& settings) {
         if (secret.empty()) return Fail(error, 1);
     }
     const HandshakeKeys keys(secret.empty() ? RandomSecret() : secret);
+    config.clockControl = clockControl.get();
     AppService service(*clock, *draws, keys, faults, config);
 
     ListenOptions listen;
@@ -214,7 +215,9 @@ int Run(const AppServerOptions& options, const Settings& settings) {
     listen.mainPort = options.mainPort;
     listen.fallbackPort = options.fallbackPort;
     listen.threads = options.threads;
-    listen.clockControl = clockControl.get();
+    // Idle connections each hold a file: the server may open as many as the hard
+    // limit allows.
+    RaiseOpenFileLimit();
     std::string error;
     // Sockets systemd passed are served as they are; a port without one is bound.
     const PassedSockets passed = TakePassedSockets();

@@ -1,6 +1,8 @@
 // Dropping control characters from texts bound for a terminal.
 #include "base/printable_text.h"
 
+#include <algorithm>
+
 namespace veltra {
 
 std::string PrintableText(std::string_view text) {
@@ -21,6 +23,12 @@ std::string PrintableText(std::string_view text) {
         }
     }
     return kept;
+}
+
+std::string PrintableLine(std::string_view text) {
+    std::string line = PrintableText(text);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
 }
 
 }  // namespace veltra

@@ -13,4 +13,8 @@ namespace veltra {
 // line feeds included, is kept byte for byte.
 std::string PrintableText(std::string_view text);
 
+// The same for a text printed as one line of a log or message: a line feed becomes a
+// blank too, so outside text cannot start a line that looks like one of ours.
+std::string PrintableLine(std::string_view text);
+
 }  // namespace veltra

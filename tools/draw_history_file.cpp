@@ -1,27 +1,15 @@
-// Draw history parsing for the replay tool.
+// Draw history reading for the replay tool.
 #include "tools/draw_history_file.h"
 
 #include <algorithm>
 #include <istream>
 
+#include "base/draw_history_text.h"
 #include "base/text_integer.h"
 #include "base/text_split.h"
 
 namespace veltra {
 namespace {
-
-constexpr size_t kMostPeriodDigits = 20;
-
-bool AllDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Digits only, the serial of the day (its last two) from 01 on.
-bool IsPeriodNumber(std::string_view period) {
-    if (period.empty() || period.size() > kMostPeriodDigits || !AllDigits(period)) return false;
-    const std::string_view serial = period.size() > 2 ? period.substr(period.size() - 2) : period;
-    return serial.find_first_not_of('0') != std::string_view::npos;
-}
 
 // "a,b,c" with each a face 1..6.
 bool AreThreeFaces(std::string_view numbers) {
@@ -31,101 +19,48 @@ bool AreThreeFaces(std::string_view numbers) {
            });
 }
 
-// Takes the history line by line and stops at the first bad one.
-class HistoryBuilder {
-  public:
-    // One line without its LF; false once a line was bad.
-    bool Line(std::string_view line) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.size() > kMaxHistoryLineBytes) return Fail(TooLongText());
-        if (line.empty()) return true;
-        const std::vector<std::string> fields = SplitText(line, "|+|");
-        if (fields.size() != 5) {
-            return Fail("expected 5 fields joined by |+|, found " + std::to_string(fields.size()));
+ReplayHistory Read(LineReader::Source source) {
+    ReplayHistory history;
+    DrawHistoryReader reader(std::move(source));
+    for (;;) {
+        const DrawHistoryReader::Status status = reader.Next();
+        if (status == DrawHistoryReader::Status::kEnd) break;
+        if (status == DrawHistoryReader::Status::kFailed) {
+            ReplayHistory failed;
+            failed.readFailed = true;
+            return failed;
         }
-        if (!IsPeriodNumber(fields[1])) {
-            return Fail(
-                "the period is not a period number (decimal digits, ending in the "
-                "serial of the day)");
+        std::string error = reader.Error();
+        if (status == DrawHistoryReader::Status::kRow && !AreThreeFaces(reader.Row().numbers)) {
+            error = "line " + std::to_string(reader.LineNumber()) +
+                    ": the numbers are not three faces 1..6 joined by \",\"";
+        } else if (status == DrawHistoryReader::Status::kRow) {
+            const DrawHistoryFields& row = reader.Row();
+            DrawRecord record;
+            record.tag = row.tag;
+            record.period = row.period;
+            record.drawTime = row.drawTime;
+            record.numbers = row.numbers;
+            record.seed = Int32OfText(row.seed);
+            history.draws.push_back(std::move(record));
+            continue;
         }
-        if (!AreThreeFaces(fields[3])) {
-            return Fail("the numbers are not three faces 1..6 joined by \",\"");
-        }
-        DrawRecord record;
-        record.tag = fields[0];
-        record.period = fields[1];
-        record.drawTime = fields[2];
-        record.numbers = fields[3];
-        record.seed = Int32OfText(fields[4]);
-        history.draws.push_back(std::move(record));
-        return true;
-    }
-    // The next line has grown past the limit before its end was read.
-    void NextLineTooLong() {
-        ++lineNumber;
-        Fail(TooLongText());
-    }
-    DrawHistory Finish() {
-        if (history.error.empty()) history.ok = true;
-        return std::move(history);
-    }
-
-  private:
-    static std::string TooLongText() {
-        return "longer than " + std::to_string(kMaxHistoryLineBytes) + " bytes";
-    }
-    bool Fail(const std::string& why) {
-        history.error = "line " + std::to_string(lineNumber) + ": " + why;
+        history.error = std::move(error);
         history.draws.clear();
-        return false;
+        return history;
     }
-
-    DrawHistory history;
-    int lineNumber = 0;
-};
+    history.ok = true;
+    return history;
+}
 
 }  // namespace
 
-DrawHistory ParseDrawHistory(std::string_view text) {
-    HistoryBuilder builder;
-    for (const std::string& line : SplitText(text, "\n")) {
-        if (!builder.Line(line)) break;
-    }
-    return builder.Finish();
+ReplayHistory ParseDrawHistory(std::string_view text) {
+    return Read(LineReader::FromText(text));
 }
 
-DrawHistory ReadDrawHistory(std::istream& in) {
-    HistoryBuilder builder;
-    std::string pending;  // the start of a line whose end has not arrived yet
-    char buffer[64 * 1024];
-    bool good = true;
-    while (good && in) {
-        in.read(buffer, sizeof buffer);
-        const std::string_view chunk(buffer, static_cast<size_t>(in.gcount()));
-        size_t start = 0;
-        for (size_t end = chunk.find('\n'); good && end != std::string_view::npos;
-             end = chunk.find('\n', start)) {
-            pending.append(chunk.substr(start, end - start));
-            good = builder.Line(pending);
-            pending.clear();
-            start = end + 1;
-        }
-        if (!good) break;
-        pending.append(chunk.substr(start));
-        // Room for the CR before the LF; anything longer cannot be a line to keep.
-        if (pending.size() > kMaxHistoryLineBytes + 1) {
-            builder.NextLineTooLong();
-            return builder.Finish();
-        }
-    }
-    if (in.bad()) {
-        DrawHistory failed;
-        failed.readFailed = true;
-        return failed;
-    }
-    if (good && !pending.empty()) builder.Line(pending);
-    return builder.Finish();
+ReplayHistory ReadDrawHistory(std::istream& in) {
+    return Read(LineReader::FromStream(in));
 }
 
 }  // namespace veltra

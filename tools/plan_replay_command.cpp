@@ -166,9 +166,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
 
 // The history of FILE ("-": in). A directory or a stream that fails reads as
 // unreadable (readFailed).
-DrawHistory ReadHistory(const std::string& file, std::istream& in) {
+ReplayHistory ReadHistory(const std::string& file, std::istream& in) {
     if (file == "-") return ReadDrawHistory(in);
-    DrawHistory unreadable;
+    ReplayHistory unreadable;
     unreadable.readFailed = true;
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) return unreadable;
@@ -178,7 +178,7 @@ DrawHistory ReadHistory(const std::string& file, std::istream& in) {
 }
 
 // The statistics of the history's newest options.last draws (all without it).
-int PrintStatistics(const Options& options, const DrawHistory& history, std::ostream& out,
+int PrintStatistics(const Options& options, const ReplayHistory& history, std::ostream& out,
                     std::ostream& err) {
     const auto held = static_cast<int64_t>(history.draws.size());
     if (held == 0) {
@@ -230,7 +230,7 @@ int RunPlanReplay(const std::vector<std::string>& args, std::istream& in, std::o
         out << "plan-replay " << ThisProduct().version << "\n";
         return 0;
     }
-    const DrawHistory history = ReadHistory(options.file, in);
+    const ReplayHistory history = ReadHistory(options.file, in);
     if (history.readFailed) {
         err << "plan-replay: cannot read " << options.file << "\n";
         return 1;

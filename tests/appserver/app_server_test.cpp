@@ -210,6 +210,53 @@ TEST(AppServer, TurnsAwayHugeAndMalformedRequestsWithARefusal) {
     EXPECT_EQ(InitThrough(f.server->MainPort(), "/appinit.php")["version"], "1.41");
 }
 
+// Only a request whose last transfer coding is chunked has a body the server can find
+// the end of. Any other coding is refused and the connection closed, so the bytes
+// after the header block never run as a request of their own (a proxy in front that
+// reads the body differently would otherwise be desynchronised).
+TEST(AppServer, RefusesABodyWhoseEndItCannotFind) {
+    ServerFixture f;
+    ASSERT_TRUE(f.started);
+    const std::string smuggled = GetRequest("/stats");
+    const std::string chunked = "5\r\nDATA=\r\n0\r\n\r\n";
+    struct Case {
+        std::string fields;
+        std::string body;
+        int status;  // 200: read as one request and answered, the connection kept
+    };
+    const Case cases[] = {
+        {"Transfer-Encoding: identity\r\n", smuggled, 400},
+        {"Transfer-Encoding: gzip\r\n", smuggled, 400},
+        {"Transfer-Encoding: xchunked\r\n", smuggled, 400},
+        {"Transfer-Encoding: chunked, identity\r\n", smuggled, 400},
+        {"Transfer-Encoding: chunked, chunked\r\n", smuggled, 400},
+        {"Transfer-Encoding: chunked;x=1\r\n", smuggled, 400},
+        {"Transfer-Encoding: identity\r\nContent-Length: " + std::to_string(smuggled.size()) +
+             "\r\n",
+         smuggled, 400},
+        {"Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n", smuggled, 400},
+        {"Transfer-Encoding: gzip, chunked\r\n", chunked, 501},
+        {"Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n", chunked, 501},
+        {"Transfer-Encoding: Chunked\r\n", chunked, 200},
+        {"Transfer-Encoding: ,chunked,\r\n", chunked, 200},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(f.server->MainPort());
+        ASSERT_TRUE(
+            connection.Send("POST /draw.php HTTP/1.1\r\nHost: x\r\n" + c.fields + "\r\n" + c.body));
+        const std::optional<RawReply> reply = connection.Read();
+        ASSERT_TRUE(reply) << c.fields;
+        EXPECT_EQ(reply->status, c.status) << c.fields;
+        if (c.status == 200) {
+            EXPECT_NE(reply->head.find("Connection: keep-alive"), std::string::npos) << c.fields;
+            continue;
+        }
+        EXPECT_NE(reply->head.find("Connection: close"), std::string::npos) << c.fields;
+        EXPECT_FALSE(connection.Read()) << c.fields << "a second reply came";
+        EXPECT_TRUE(connection.ClosedByServer()) << c.fields;
+    }
+}
+
 TEST(AppServer, StopAnswersSlowRepliesAtOnce) {
     ServerFixture f("slow:newphase=600000");
     ASSERT_TRUE(f.started);
@@ -363,6 +410,26 @@ TEST(AppServer, GivesARequestADeadlineForAllOfIt) {
         EXPECT_EQ(reply->status, 408);
         EXPECT_TRUE(connection->ClosedByServer());
     }
+}
+
+// A 408 ends the connection as the other refusals do: the server stops writing and
+// drops what still arrives for a while. Closing at once would answer a client still
+// sending with a reset, which destroys the reply wherever it has not yet been read or
+// sent; so bytes sent after the 408 are taken, not reset.
+TEST(AppServer, LingersAfterA408) {
+    ServerFixture f("", [](ListenOptions& options, AppServiceConfig&) {
+        options.requestDeadline = std::chrono::milliseconds(100);
+    });
+    ASSERT_TRUE(f.started);
+    RawConnection connection(f.server->MainPort());
+    ASSERT_TRUE(connection.Send("GET /newphase.php HTTP/1.1\r\nX-Slow: "));
+    const std::optional<RawReply> late = connection.Read();
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->status, 408);
+    EXPECT_EQ(late->body, AppService::HttpRefusal(408).body);
+    EXPECT_NE(late->head.find("Connection: close"), std::string::npos);
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(connection.Send("a")) << "reset after " << i;
+    EXPECT_TRUE(connection.ClosedByServer());
 }
 
 TEST(AppServer, BoundsTheHeaderBlock) {

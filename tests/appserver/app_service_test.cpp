@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <tuple>
 
+#include "appserver/clock_control.h"
 #include "appserver/draw_simulator.h"
 #include "appserver/fixed_offset_zone.h"
+#include "appserver/frozen_clock.h"
 #include "base/text_split.h"
 #include "server/envelope_codec.h"
 #include "server/hex_text.h"
@@ -56,6 +59,63 @@ struct ServiceFixture {
 
 Json Parse(const HttpReply& reply) {
     return Json::parse(reply.body, nullptr, false);
+}
+
+// The routes, without any socket: the method and the path (escapes undone, the query
+// left out) choose the answer.
+TEST(AppService, AnswersEachAddressByMethodAndPath) {
+    using Method = HttpRequest::Method;
+    FrozenClock frozen(1704439500);
+    ClockControl control(frozen);
+    AppServiceConfig config;
+    config.clockControl = &control;
+    ServiceFixture f("", config);
+    ServiceFixture plain;
+    const std::string newest = f.simulator.Newest(f.clock.now).period;
+    struct Case {
+        Method method;
+        const char* target;
+        bool fallback;
+        int status;
+        std::string body;  // empty: not compared
+    };
+    const Case cases[] = {
+        {Method::kGet, "/newphase.php", false, 200, newest},
+        {Method::kHead, "/newphase.php?x=1", true, 200, newest},
+        {Method::kGet, "/new%70hase.php", false, 200, newest},
+        {Method::kGet, "/newphase.php%zz", false, 404, ""},
+        {Method::kPost, "/newphase.php", false, 404, ""},
+        {Method::kOther, "/newphase.php", false, 404, ""},
+        {Method::kUnknown, "/newphase.php", false, 400, ""},
+        {Method::kGet, "/clock", false, 200, ""},
+        {Method::kGet, "/update.bin", false, 200, "UPDATE-BYTES"},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request;
+        request.method = c.method;
+        request.target = c.target;
+        request.fallbackPort = c.fallback;
+        const HttpReply reply = f.service->Answer(request);
+        EXPECT_EQ(reply.status, c.status) << c.target;
+        if (!c.body.empty()) {
+            EXPECT_EQ(reply.Bytes(), c.body) << c.target;
+        }
+    }
+    // The initialisation answers at its own address on each port only.
+    HttpRequest init;
+    init.method = Method::kPost;
+    init.body = "DATA=GETRAND?x";
+    for (const auto& [target, fallback, status] :
+         {std::tuple{"/appinit.php", false, 200}, std::tuple{"/", true, 200},
+          std::tuple{"/", false, 404}, std::tuple{"/appinit.php", true, 404}}) {
+        init.target = target;
+        init.fallbackPort = fallback;
+        EXPECT_EQ(f.service->Answer(init).status, status) << target << fallback;
+    }
+    // Without a clock control there is no /clock.
+    HttpRequest clock;
+    clock.target = "/clock";
+    EXPECT_EQ(plain.service->Answer(clock).status, 404);
 }
 
 TEST(HandshakeKeys, KeysChangeByWindowAndSecret) {

@@ -123,6 +123,19 @@ TEST(DrawFeed, StoresNewDrawsAndFillsInThoseItMissed) {
     EXPECT_TRUE(f.reports.empty()) << f.reports.front();
 }
 
+// A reply's texts reach the operator's terminal only without their control characters:
+// no escape sequence retitles the window or clears the screen.
+TEST(DrawFeed, ReportsRefusedRecordsWithoutControlCharacters) {
+    FeedFixture f;
+    f.server.Answer(200, R"({"data":[{"expect":"\u001b]0;owned\u0007\n","opencode":"1,2,3",)"
+                         R"("opentime":"2026-12-11 08:30:00"}]})");
+    f.feed->PollOnce();
+    ASSERT_EQ(f.reports.size(), 1u);
+    EXPECT_EQ(f.reports[0].find_first_of("\x1b\x07\n"), std::string::npos) << f.reports[0];
+    EXPECT_NE(f.reports[0].find("record 1 refused: the period \"]0;owned \""), std::string::npos)
+        << f.reports[0];
+}
+
 TEST(DrawFeed, ReportsEachKindOfFailureOnceAndKeepsPolling) {
     FeedFixture f;
     f.server.Answer(200, Reply({"20261211005", "5,5,5"}));

@@ -41,24 +41,38 @@ TEST(DrawHistory, RefusesMalformedFilesNamingTheLine) {
     const Case cases[] = {
         {"", "no draws"},
         {"\r\n\r\n", "no draws"},
-        {"a|+|1|+|t|+|1,2,3\r\n", "line 1: a draw needs five fields"},
-        {"a|+|1|+|t|+|1,2,3|+|5\r\na|+|1|+|t|+|1,2,3|+|5|+|6\r\n", "line 2: a draw needs five"},
-        {"a|+|1|+|t|+|1,2,3|+|5|+|\r\n", "line 1: a draw needs five fields"},
-        {"a|+|1|+|t|+|1,2,3|+|5\n\nb\"|+|1|+|t|+|1,2,3|+|5\n", "line 3: a field holds"},
-        {"a\\|+|1|+|t|+|1,2,3|+|5\n", "line 1: a field holds"},
-        {"a\t|+|1|+|t|+|1,2,3|+|5\n", "line 1: a field holds"},
-        {"a\xFF|+|1|+|t|+|1,2,3|+|5\n", "not UTF-8"},
-        {"a\xC0\xAF|+|1|+|t|+|1,2,3|+|5\n", "not UTF-8"},
+        {"a|+|20240105001|+|t|+|1,2,3\r\n", "line 1: a draw needs five fields"},
+        {"a|+|20240105001|+|t|+|1,2,3|+|5\r\na|+|20240105001|+|t|+|1,2,3|+|5|+|6\r\n",
+         "line 2: a draw needs five"},
+        {"a|+|20240105001|+|t|+|1,2,3|+|5|+|\r\n", "line 1: a draw needs five fields"},
+        {"a|+|20240105001|+|t|+|1,2,3|+|5\n\nb\"|+|20240105001|+|t|+|1,2,3|+|5\n",
+         "line 3: a field holds"},
+        {"a\\|+|20240105001|+|t|+|1,2,3|+|5\n", "line 1: a field holds"},
+        {"a\t|+|20240105001|+|t|+|1,2,3|+|5\n", "line 1: a field holds"},
+        {"a\xFF|+|20240105001|+|t|+|1,2,3|+|5\n", "line 1: the line is neither UTF-8 nor GBK"},
+        // Periods are period numbers: yyyymmddNNN, a real date, NNN from 001.
+        {"t|+|20240105000|+|x|+|1,2,3|+|5", "line 1: the period is not a period number"},
+        {"t|+|20241305001|+|x|+|1,2,3|+|5", "line 1: the period is not a period number"},
+        {"t|+|20230229001|+|x|+|1,2,3|+|5", "line 1: the period is not a period number"},
+        {"t|+|043|+|x|+|1,2,3|+|5", "line 1: the period is not a period number"},
+        {"t|+|2024010504x|+|x|+|1,2,3|+|5", "line 1: the period is not a period number"},
+        {"a\x81 |+|20240105001|+|t|+|1,2,3|+|5\n", "line 1: the line is neither UTF-8 nor GBK"},
         // A row without bound would be served whole (it once filled the advert page).
-        {"a|+|1|+|t|+|1,2,3|+|5\nb|+|1|+|t|+|1,2,3|+|" + std::string(2000, '7') + "\n",
-         "line 2: longer than 1024 bytes"},
+        {"a|+|20240105001|+|t|+|1,2,3|+|5\nb|+|20240105001|+|t|+|1,2,3|+|" +
+             std::string(5000, '7') + "\n",
+         "line 2: the line is longer than 4096 bytes"},
     };
     for (const Case& c : cases) {
         const DrawHistory::LoadResult loaded = DrawHistory::Parse(c.text);
         EXPECT_FALSE(loaded.ok) << c.text;
         EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error;
     }
-    EXPECT_TRUE(DrawHistory::Parse("吉林|+|1|+|t|+|1,2,3|+|5").ok);
+    EXPECT_TRUE(DrawHistory::Parse("吉林|+|20240105001|+|t|+|1,2,3|+|5").ok);
+    // GBK text is read as the importer reads it.
+    const DrawHistory::LoadResult gbk =
+        DrawHistory::Parse("\xBC\xAA|+|20240229001|+|t|+|1,2,3|+|5");
+    ASSERT_TRUE(gbk.ok) << gbk.error;
+    EXPECT_EQ(gbk.history.Rows()[0].tag, "吉");
 }
 
 TEST(DrawHistory, ComingPeriodFollowsTheDailyNumbering) {
@@ -73,10 +87,6 @@ TEST(DrawHistory, ComingPeriodFollowsTheDailyNumbering) {
         {"20240105082", "20240106001", "2024-01-06 08:30:00"},
         {"20241231082", "20250101001", "2025-01-01 08:30:00"},
         {"20240105083", "", ""},
-        {"20240105000", "", ""},
-        {"20241305001", "", ""},
-        {"043", "", ""},
-        {"2024010504x", "", ""},
     };
     for (const Case& c : cases) {
         const std::string text = std::string("t|+|") + c.period + "|+|x|+|1,2,3|+|5";

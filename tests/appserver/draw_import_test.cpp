@@ -1,11 +1,14 @@
 #include "appserver/draw_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "appserver/draw_store.h"
 #include "appserver/import_command.h"
+#include "base/draw_day.h"
 #include "base/gbk_text.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"
@@ -109,7 +112,10 @@ TEST(DrawImport, RefusesEachBadRowWithItsLineAndReason) {
         {"20261211001,2026-12-11 08:30:00,1,2,3", "are not three faces 1..6"},  // unquoted
         {"20261211001,2026-12-11 08:30:00", "fewer columns than the header"},
         {"20261211001,2026-12-11 08:30:00,\"1,2,3", "a quote is not closed"},
-        {"20261211001,2026-12-11 08:30:00,123," + std::string(5000, 'x'), "longer than 4096"},
+        {"20261211001,2026-12-11 08:30:00,123," + std::string(5000, 'x'),
+         "longer than 4096 bytes; the rest is not read"},
+        // Lines are UTF-8 or GBK each; one that is neither is refused alone.
+        {"\x81\x20", "the line is neither UTF-8 nor GBK"},
         // Not drawn yet: later than the clock and its 300 s of tolerance.
         {"20261213001,2026-12-13 00:05:01,123",
          "the draw time 2026-12-13 00:05:01 is more than 300 seconds after the clock's "
@@ -160,7 +166,11 @@ TEST(DrawImport, RefusesSourcesItCannotRead) {
         {"{\"data\":", "not JSON"},
         {"{\"result\":[]}", "no \"data\" array"},
         {"{\"data\":{}}", "no \"data\" array"},
-        {"period,time,numbers\n\x81\x20\n", "neither UTF-8 nor GBK"},
+        {"\x81\x20\nperiod,time,numbers\n", "line 1: the text is neither UTF-8 nor GBK"},
+        {std::string(5000, 'x') + "\n20261211001,2026-12-11 08:30:00,123\n",
+         "line 1: the line is longer than 4096 bytes; the rest is not read"},
+        {"{\"data\":[\"" + std::string(DrawImport::kMaxJsonBytes, 'x') + "\"]}",
+         "the JSON document is larger than 16777216 bytes"},
     };
     for (const Case& c : cases) {
         const DrawImport::Result result = DrawImport::Parse(c.text, DrawTimetable(), kNow);
@@ -233,15 +243,88 @@ TEST(ImportCommand, CountsNewStoredAndRefusedRowsPerSource) {
     EXPECT_EQ(numbers, (std::vector<std::string>{"20261211003 6,6,6", "20261211002 4,5,6",
                                                  "20261211001 1,2,3"}));
 
-    // A source that cannot be read at all, beside one that can.
-    run = Import({"--store", store, (dir.Path() / "missing.csv").string(), dir.Path().string(),
-                  dir.Write("bad.json", "{").string(), first});
+    // A source that cannot be read as a whole, beside one that can.
+    run = Import({"--store", store, dir.Write("bad.json", "{").string(), first});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("missing.csv: cannot read"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(": cannot read (a directory)"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("bad.json: not JSON"), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find(first + ": 0 new, 3 already stored, 0 refused\n"), std::string::npos)
-        << run.out;
+    EXPECT_EQ(run.out, dir.Path().string() + "/bad.json: 0 new, 0 already stored, 0 refused\n" +
+                           first + ": 0 new, 3 already stored, 0 refused\n");
+}
+
+// A source that is not a regular file would block (a FIFO) or never end (a device):
+// every source is looked at before the store is opened, and nothing is created.
+TEST(ImportCommand, RefusesSourcesThatAreNoRegularFilesBeforeCreatingTheStore) {
+    test::TempDir dir;
+    const std::string store = (dir.Path() / "draws.sqlite").string();
+    const std::string good = dir.Write("good.csv", "period,time,numbers\n").string();
+    const std::string fifo = (dir.Path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {fifo, ": cannot read (not a regular file: a FIFO)"},
+        {"/dev/zero", "/dev/zero: cannot read (not a regular file: a device)"},
+        {dir.Path().string(), ": cannot read (a directory)"},
+        {(dir.Path() / "missing.csv").string(), "missing.csv: cannot read (No such file"},
+    };
+    for (const Case& c : cases) {
+        const ImportRun run = Import({"--store", store, good, c.source});
+        EXPECT_EQ(run.code, 2) << c.source;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.source;
+        EXPECT_FALSE(std::filesystem::exists(store)) << c.source;
+    }
+}
+
+// Standard input without end and without a line feed (a device of zeros, or hundreds of
+// megabytes of them on a pipe) ends with a refusal once one line's limit is read; the
+// rows before it are stored.
+TEST(ImportCommand, EndsAnEndlessLineWithARefusal) {
+    class Endless : public std::streambuf {
+      public:
+        explicit Endless(std::string start) : start(std::move(start)) {
+            setg(this->start.data(), this->start.data(), this->start.data() + this->start.size());
+        }
+        size_t given = 0;
+
+      private:
+        int_type underflow() override {
+            zeros.assign(65536, '\0');
+            given += zeros.size();
+            setg(zeros.data(), zeros.data(), zeros.data() + zeros.size());
+            return traits_type::to_int_type('\0');
+        }
+        std::string start;
+        std::string zeros;
+    } endless("period,time,numbers\n20261211001,2026-12-11 08:30:00,123\n");
+    std::istream in(&endless);
+    test::TempDir dir;
+    const std::string store = (dir.Path() / "draws.sqlite").string();
+    std::ostringstream out;
+    std::ostringstream err;
+    test::ManualClock clock;
+    clock.now = kNow;
+    EXPECT_EQ(ImportCommand::Run({"--store", store, "-"}, in, out, err, clock), 1);
+    EXPECT_EQ(err.str(), "-: line 3: the line is longer than 4096 bytes; the rest is not read\n");
+    EXPECT_EQ(out.str(), "-: 1 new, 0 already stored, 1 refused\n");
+    EXPECT_LE(endless.given, 4u * 65536u);
+}
+
+// A source's texts reach the operator's terminal only without their control characters.
+TEST(ImportCommand, NamesRefusedRowsWithoutControlCharacters) {
+    test::TempDir dir;
+    const ImportRun run = Import({"--store", (dir.Path() / "draws.sqlite").string(), "-"},
+                                 "period,time,numbers\n"
+                                 "\x1b]0;owned\x07,2026-12-11 08:30:00,123\n"
+                                 "20261211001,2026-12-11 08:30:00,\x1b[2J\n"
+                                 "{\"data\":[]}\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err,
+              "-: line 2: the period \"]0;owned\" is not yyyymmddNNN\n"
+              "-: line 3: the numbers \"[2J\" are not three faces 1..6\n"
+              "-: line 4: the row has fewer columns than the header\n");
 }
 
 TEST(ImportCommand, ReplaceCorrectsStoredDrawsAndNamesEachOne) {
@@ -297,6 +380,34 @@ TEST(ImportCommand, ReplaceCorrectsStoredDrawsAndNamesEachOne) {
     EXPECT_EQ(run.err, "");
 }
 
+// A source longer than one batch is stored a batch at a time: a period it gives again
+// in a later batch meets the earlier row as stored, is counted and named with its own
+// line, with and without --replace.
+TEST(ImportCommand, MeetsItsOwnEarlierBatchAsStored) {
+    std::string source = "period,time,numbers\n";
+    Period period = *Period::Parse("20260801001");
+    const std::string first = period.Text();
+    for (size_t i = 0; i < DrawImport::kBatchRecords; ++i) {
+        source += period.Text() + "," + FormatDateTime(kLotteryDay.DrawTime(period)) + ",123\n";
+        period = period.Next(kLotteryDay.count);
+    }
+    source += first + ",2026-08-01 08:30:00,456\n";
+    const std::string line = "-: line " + std::to_string(DrawImport::kBatchRecords + 2) + ": ";
+    test::TempDir dir;
+    ImportRun run = Import({"--store", (dir.Path() / "kept.sqlite").string(), "-"}, source);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "-: 10000 new, 0 already stored, 1 refused\n");
+    EXPECT_EQ(run.err, line + "the period " + first +
+                           " is stored with other numbers (1,2,3, not 4,5,6); the stored draw is "
+                           "kept (--replace corrects it)\n");
+    run = Import({"--replace", "--store", (dir.Path() / "replaced.sqlite").string(), "-"}, source);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "-: 10000 new, 0 already stored, 1 replaced, 0 refused\n");
+    EXPECT_EQ(run.err, line + "the period " + first +
+                           " replaced: was 1,2,3 at 2026-08-01 08:30:00, now 4,5,6 at "
+                           "2026-08-01 08:30:00\n");
+}
+
 TEST(ImportCommand, RefusesUsageErrorsAndForeignFiles) {
     test::TempDir dir;
     const std::string text = dir.Write("notes.txt", "not a database\n").string();
@@ -310,7 +421,7 @@ TEST(ImportCommand, RefusesUsageErrorsAndForeignFiles) {
         {{"--store", "s.db"}, "no SOURCE"},
         {{"--store", "s.db", "--colour", "x.csv"}, "unknown option --colour"},
         {{"--store", "s.db", "--timetable", "25:00,600,82", "x.csv"}, "bad timetable"},
-        {{"--store", text, "x.csv"}, "notes.txt: not a draw store"},
+        {{"--store", text, text}, "notes.txt: not a draw store"},
     };
     for (const Case& c : cases) {
         const ImportRun run = Import(c.args);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    const DrawHistory replayHistory = ParseDrawHistory(text);
+    const ReplayHistory replayHistory = ParseDrawHistory(text);
     FUZZ_CHECK(replayHistory.ok == replayHistory.error.empty());
     if (!replayHistory.ok) FUZZ_CHECK(replayHistory.draws.empty());
     return 0;

@@ -94,7 +94,8 @@ TEST(PlanReplay, RebuildIsReproducibleWithAFixedUptime) {
 TEST(PlanReplay, BadInputIsRefusedWithAClearMessage) {
     test::TempDir dir;
     const std::string bad =
-        dir.Write("bad.txt", "t|+|1|+|x|+|1,2,3|+|5\n\nt|+|2|+|x|+|1,2,3\n").string();
+        dir.Write("bad.txt", "t|+|20261211001|+|x|+|1,2,3|+|5\n\nt|+|20261211002|+|x|+|1,2,3\n")
+            .string();
     const std::string good = dir.Write("good.txt", "t|+|20261211001|+|x|+|1,2,3|+|5\n").string();
     struct Case {
         std::vector<std::string> args;
@@ -103,7 +104,7 @@ TEST(PlanReplay, BadInputIsRefusedWithAClearMessage) {
     } cases[] = {
         {{(dir.Path() / "missing.txt").string()}, 1, "cannot read"},
         {{dir.Path().string()}, 1, "cannot read"},
-        {{bad}, 1, "line 3: expected 5 fields"},
+        {{bad}, 1, "line 3: a draw needs five fields joined by |+|"},
         {{good, "--plan", "和值"}, 1, "unknown plan type 和值"},
         {{good, "--periods", "0"}, 2, "--periods must be 1, 2 or 3"},
         {{good, "--periods", "2x"}, 2, "--periods must be 1, 2 or 3"},
@@ -137,10 +138,13 @@ TEST(PlanReplay, BadRowsAreRefusedWithTheirLineNumber) {
         {"t|+|20261211002|+|x|+|1,2,3,4|+|5", "line 2: the numbers are not three faces 1..6"},
         {"t|+|20261211002|+|x|+|1, 2,3|+|5", "line 2: the numbers are not three faces 1..6"},
         {"t|+|20261211002|+|x|+|0,2,3|+|5", "line 2: the numbers are not three faces 1..6"},
-        {"t|+|20261211002|+|" + std::string(1100, 'x') + "|+|1,2,3|+|5",
-         "line 2: longer than 1024 bytes"},
+        {"t|+|20261211002|+|" + std::string(4100, 'x') + "|+|1,2,3|+|5",
+         "line 2: the line is longer than 4096 bytes"},
         // Far longer than any row: refused without being read whole.
-        {std::string(8 * 1024 * 1024, 'x'), "line 2: longer than 1024 bytes"},
+        {std::string(8 * 1024 * 1024, 'x'), "line 2: the line is longer than 4096 bytes"},
+        {"t|+|20261211002|+|x|+|1,2,3|+|5|+|", "line 2: a draw needs five fields"},
+        {"t|+|20261211002|+|x\"|+|1,2,3|+|5", "line 2: a field holds a control character"},
+        {"t|+|20261231\xFF|+|x|+|1,2,3|+|5", "line 2: the line is neither UTF-8 nor GBK"},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
@@ -153,8 +157,8 @@ TEST(PlanReplay, BadRowsAreRefusedWithTheirLineNumber) {
         }
     }
     // A row at the limit is fine.
-    const std::string longest = "t|+|20261211002|+|" + std::string(1024 - 30, 'x') + "|+|4,5,6|+|5";
-    ASSERT_EQ(longest.size(), 1024u);
+    const std::string longest = "t|+|20261211002|+|" + std::string(4096 - 30, 'x') + "|+|4,5,6|+|5";
+    ASSERT_EQ(longest.size(), 4096u);
     EXPECT_EQ(Replay({"-"}, good + longest + "\r\n").code, 0);
 }
 
