@@ -209,11 +209,13 @@ void Application::StartBackfill() {
             record->AddSeenDraws(seen);
         },
         [record] { record->WaitIdle(); }, [this] { windows.PostRecordChanged(); });
-    backfill->Start();
+    // Started from the message loop (ShowBackfill), once the first screen is drawn.
+    windows.PostRecordChanged();
 }
 
 bool Application::ShowBackfill() {
     if (!backfill) return false;
+    backfill->Start();
     BackfillProgress progress = backfill->Progress();
     // The terminal prints the line when it changes: the start's line is shown for one
     // turn at least, even when the backfill is over by then; the end's at the next.

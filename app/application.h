@@ -70,8 +70,10 @@ class Application final : public WindowEvents {
     void OpenRecord();
     void OpenTrend();
     void ShowRecordProblem(const std::string& reason);
+    // Makes the history backfill; it starts at the message loop's first turn.
     void StartBackfill();
-    // Shows the backfill's progress; true when the record and trend windows' note changed.
+    // Starts the backfill if it has not, and shows its progress; true when the record
+    // and trend windows' note changed.
     bool ShowBackfill();
 
     WindowSystem& windows;

@@ -98,7 +98,7 @@ class HistoryBackfill {
     HistoryBackfill(const HistoryBackfill&) = delete;
     HistoryBackfill& operator=(const HistoryBackfill&) = delete;
 
-    // Starts the thread (once).
+    // Starts the thread; later calls do nothing.
     void Start();
     BackfillProgress Progress() const;
     // Waits until the backfill has finished (tests and the benchmark only).

@@ -62,6 +62,7 @@ Run Start(const test::AppServerProcess& server, const std::filesystem::path& wor
     int exitCode = 0;
     if (!application.Start(exitCode) || !application.Backfill()) return run;
     const auto shown = Steady::now();
+    windows.ProcessPendingEvents();  // the first turn of the loop starts the backfill
     application.Backfill()->WaitFinished();
     run.ms = std::chrono::duration<double, std::milli>(Steady::now() - shown).count();
     run.backfilled = application.Backfill()->Progress().started;
