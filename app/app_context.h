@@ -42,6 +42,9 @@ struct Environment {
     std::filesystem::path dataDirectory{};
     // A notification on every live draw whatever the 新开奖通知 setting (--notify).
     bool notifyAlways = false;
+    // After the window is shown, the record is completed with every draw of the last
+    // 历史天数 days the server has (the program does; tests that want it say so).
+    bool backfillHistory = false;
 };
 
 // What the update check and the window's handlers share; the draw start-up and the

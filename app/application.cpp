@@ -8,6 +8,8 @@
 #include "app/process_exit.h"
 #include "app/startup_tasks.h"
 #include "app/update_check.h"
+#include "base/civil_time.h"
+#include "base/period.h"
 #include "base/regex.h"
 #include "base/text_integer.h"
 #include "plan/plan_type_classifier.h"
@@ -67,6 +69,7 @@ void Application::Shutdown() {
     settings.reset();
     countdown.reset();
     if (planDisplay) planDisplay->SetLiveRecord(nullptr);
+    backfill.reset();
     liveRecord.reset();
     context.reset();
     periodClock.reset();
@@ -172,9 +175,60 @@ void Application::MainWindowStartup() {
     // earlier run made.
     liveRecord->Open(environment.dataDirectory);
     liveRecord->AddSeenDraws(*recentDraws);
+    StartBackfill();
     planDisplay->RefreshRecordLine();
     // Said once, on the window the user sees: the program runs on without a record.
     liveRecord->SetProblemHandler([this](const std::string& reason) { ShowRecordProblem(reason); });
+}
+
+void Application::StartBackfill() {
+    if (!environment.backfillHistory || !liveRecord->Enabled()) return;
+    HistoryBackfill::Settings s;
+    s.recordDirectory = environment.dataDirectory;
+    s.days = HistoryDaysOfText(settings->ReadSetting(kHistoryDaysKey, ""));
+    s.drawDay = profile.drawDay;
+    s.nowSeconds = clock.NowUnixSeconds();
+    s.uptimeMilliseconds = clock.UptimeMilliseconds();
+    const CivilTime local = LocalOfUnix(s.nowSeconds, s.drawDay.zone);
+    s.today = DayNumber(local);
+    // Today is complete up to the newest draw the start-up fetched.
+    const std::optional<Period> newest =
+        recentDraws->Count() > 0 ? Period::Parse(recentDraws->At(1).period) : std::nullopt;
+    s.newest = newest.value_or(s.drawDay.NewestAt(local));
+    s.dataUrl = client->DataChannel().Url();
+    s.applicationId = client->DataChannel().AppId();
+    s.token = client->Token();
+    LiveRecord* record = liveRecord.get();
+    backfill = std::make_unique<HistoryBackfill>(
+        transport, std::move(s),
+        // The writer takes work from any thread; the backfill's draws go the way the
+        // start-up's do.
+        [record](const std::vector<DrawRecord>& draws) {
+            RecentDraws seen;
+            for (const DrawRecord& d : draws) seen.InsertFront(d);
+            record->AddSeenDraws(seen);
+        },
+        [record] { record->WaitIdle(); }, [this] { windows.PostRecordChanged(); });
+    // Started from the message loop (ShowBackfill), once the first screen is drawn.
+    windows.PostRecordChanged();
+}
+
+bool Application::ShowBackfill() {
+    if (!backfill) return false;
+    backfill->Start();
+    BackfillProgress progress = backfill->Progress();
+    // The terminal prints the line when it changes: the start's line is shown for one
+    // turn at least, even when the backfill is over by then; the end's at the next.
+    if (progress.started && progress.finished && !backfillStartShown) {
+        progress.finished = false;
+        windows.PostRecordChanged();
+    }
+    backfillStartShown = backfillStartShown || progress.started;
+    const std::string line = BackfillLine(progress);
+    if (windows.Text(kMainWindow, control::kHistoryLine) != line) {
+        windows.SetText(kMainWindow, control::kHistoryLine, line);
+    }
+    return liveRecord->SetHistoryNote(BackfillNote(progress));
 }
 
 void Application::ShowRecordProblem(const std::string& reason) {
@@ -199,7 +253,8 @@ void Application::OnRecordNotifyChanged(bool on) {
 }
 
 void Application::OnRecordChanged() {
-    if (planDisplay) planDisplay->OnRecordChanged();
+    const bool noted = ShowBackfill();
+    if (planDisplay) planDisplay->OnRecordChanged(noted);
 }
 
 RecordExport Application::OnRecordExport() {

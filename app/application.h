@@ -7,6 +7,7 @@
 
 #include "app/app_context.h"
 #include "app/countdown.h"
+#include "app/history_backfill.h"
 #include "app/live_record.h"
 #include "app/main_window_events.h"
 #include "app/settings_file.h"
@@ -43,6 +44,9 @@ class Application final : public WindowEvents {
     const ProductProfile& Profile() const { return profile; }
     Countdown& CountdownTimer() { return *countdown; }
     LiveRecord& Record() { return *liveRecord; }
+    // The history backfill of this run; null when there is none (no record, or not
+    // asked for).
+    HistoryBackfill* Backfill() { return backfill.get(); }
 
     // --- WindowEvents
     void OnClick(std::string_view window, std::string_view control) override;
@@ -66,6 +70,11 @@ class Application final : public WindowEvents {
     void OpenRecord();
     void OpenTrend();
     void ShowRecordProblem(const std::string& reason);
+    // Makes the history backfill; it starts at the message loop's first turn.
+    void StartBackfill();
+    // Starts the backfill if it has not, and shows its progress; true when the record
+    // and trend windows' note changed.
+    bool ShowBackfill();
 
     WindowSystem& windows;
     Clock& clock;
@@ -92,6 +101,8 @@ class Application final : public WindowEvents {
     std::unique_ptr<MainWindowEvents> handlers;
     std::unique_ptr<Countdown> countdown;
     std::unique_ptr<LiveRecord> liveRecord;
+    std::unique_ptr<HistoryBackfill> backfill;  // writes through liveRecord: ends first
+    bool backfillStartShown = false;
     bool shutDown = false;
 };
 

@@ -202,6 +202,7 @@ RecordView LiveRecord::View(bool notify) {
     view.trend = SumTrendOf(DiceDrawsOf(*draws));
     view.status = "开奖 " + std::to_string(*drawCount) + " 期，实盘预测 " +
                   std::to_string(view.forecasts.size()) + " 条" + WaitingText();
+    if (!historyNote.empty()) view.status += "；" + historyNote;
     return view;
 }
 
@@ -214,7 +215,14 @@ TrendView LiveRecord::Trend() {
                   : reader.IsOpen()  ? UnreadableStatus(reader.LastError())
                   : !problem.empty() ? "实盘记录无法打开：" + problem
                                      : "没有记录";
+    if (stored && !historyNote.empty()) view.status += "；" + historyNote;
     return view;
+}
+
+bool LiveRecord::SetHistoryNote(std::string note) {
+    if (note == historyNote) return false;
+    historyNote = std::move(note);
+    return true;
 }
 
 RecordExport LiveRecord::Export() {

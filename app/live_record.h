@@ -85,6 +85,10 @@ class LiveRecord {
     // "吉林快3记录-YYYYMMDD-HHMMSS.csv" at the lottery's time now.
     std::string ExportName();
 
+    // A note on the history backfill ("补齐历史 12/30 天"), shown after the status of
+    // the record and trend windows; empty: none. True when it changed.
+    bool SetHistoryNote(std::string note);
+
     // The window thread's reading connection.
     RecordStore& Store() { return reader; }
 
@@ -101,6 +105,7 @@ class LiveRecord {
     bool enabled = false;
     bool reported = false;
     std::string problem;
+    std::string historyNote;
     std::function<void(const std::string&)> onProblem;
     RecordWriter writer;  // last: its thread ends first
 };

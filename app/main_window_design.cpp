@@ -81,6 +81,8 @@ WindowDesign MainWindowDesign() {
     c.push_back(MakeControl(control::kAdvertBox, K::Browser, {736, 42, 259, 613}));
     c.push_back(MakeControl(control::kRecordLine, K::Label, {0, 0, 0, 0}));
     c.back().visible = false;
+    c.push_back(MakeControl(control::kHistoryLine, K::Label, {0, 0, 0, 0}));
+    c.back().visible = false;
     return w;
 }
 

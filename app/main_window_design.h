@@ -20,6 +20,9 @@ inline constexpr const char* kTrendButton = "图形按钮4";
 // The honest record in one line; hidden in the window (the record window shows it),
 // printed by the terminal view after the plan.
 inline constexpr const char* kRecordLine = "标签_实盘记录";
+// The history backfill's line, when it starts and when it ends; hidden in the window
+// (the record and trend windows show its progress), printed by the terminal view.
+inline constexpr const char* kHistoryLine = "标签_补齐历史";
 inline constexpr const char* kCurrentPeriod = "透明标签_当前期号";
 // Where the draws come from, under the live draw; hidden when the server does not say.
 inline constexpr const char* kDrawSource = "标签_开奖来源";

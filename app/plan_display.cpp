@@ -88,8 +88,9 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
     // written the draw (OnRecordChanged).
 }
 
-void PlanDisplay::OnRecordChanged() {
-    if (!liveRecord || !liveRecord->TakeResults()) return;
+void PlanDisplay::OnRecordChanged(bool noteChanged) {
+    if (!liveRecord) return;
+    if (!liveRecord->TakeResults() && !noteChanged) return;
     RefreshRecordLine();
     if (windows.RecordWindowOpen())
         windows.RefreshRecordWindow(liveRecord->View(state.notifyDraws));

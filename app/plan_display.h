@@ -42,8 +42,9 @@ class PlanDisplay {
     // Writes the honest record's line alone (when a record is kept).
     void RefreshRecordLine();
     // The record's thread wrote: the record line and an open record window show it,
-    // the window left where it is.
-    void OnRecordChanged();
+    // the window left where it is. noteChanged: the windows' note changed, so they
+    // are shown again even when nothing was written.
+    void OnRecordChanged(bool noteChanged = false);
     // Shows the plan for a bet count and rebuilds it; the replay's hit chance follows
     // the count.
     void SetBetCount(int betCount);

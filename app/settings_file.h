@@ -19,6 +19,15 @@ inline constexpr std::string_view kPeriodSettingDefault = "3";
 inline constexpr std::string_view kBetCountKey = "选择注数";
 // A desktop notification on every live draw: "1" on, anything else off; off when missing.
 inline constexpr std::string_view kNotifyKey = "新开奖通知";
+// Days of draws the record keeps complete (today and the days before it): a decimal
+// integer 1..3650; 30 when missing, out of range or not a number.
+inline constexpr std::string_view kHistoryDaysKey = "历史天数";
+inline constexpr int kHistoryDaysDefault = 30;
+inline constexpr int kHistoryDaysMax = 3650;
+
+// The days of a stored 历史天数 text: the whole text must be a
+// decimal integer 1..kHistoryDaysMax, else kHistoryDaysDefault.
+int HistoryDaysOfText(std::string_view text);
 
 // The settings section of one application in the settings file. Keeps no copy: every
 // read sees the file as it is at that moment.

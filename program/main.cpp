@@ -72,6 +72,7 @@ veltra::Environment MakeEnvironment(const veltra::ProgramOptions& options) {
                                     ? veltra::DefaultDataDirectory(std::getenv)
                                     : options.dataDirectory;
     environment.notifyAlways = options.notify;
+    environment.backfillHistory = true;
     environment.programOptions = options.forwarded;
     environment.updateError = options.updateError;
     environment.writeUpdater = [](const std::filesystem::path& path) {

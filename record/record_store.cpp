@@ -324,6 +324,22 @@ std::optional<int64_t> RecordStore::DrawCount() {
     return count;
 }
 
+std::optional<std::vector<StoredDraw>> RecordStore::DrawsBetween(const std::string& first,
+                                                                 const std::string& last) {
+    if (!database) return Unread("no record store");
+    SqliteStatement query = database->Prepare(
+        "SELECT period, draw_time, numbers FROM draws WHERE period >= ?1 AND period <= ?2 "
+        "AND length(period) = length(?1) ORDER BY period");
+    query.Bind(1, first).Bind(2, last);
+    std::vector<StoredDraw> draws;
+    SqliteStatement::Step step = SqliteStatement::Step::Error;
+    while ((step = query.Next()) == SqliteStatement::Step::Row) {
+        draws.push_back({query.Text(0), query.Text(1), query.Text(2)});
+    }
+    if (step != SqliteStatement::Step::Done) return Unread("cannot read the draws");
+    return draws;
+}
+
 std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
     if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(std::string("SELECT ") + kForecastColumns +

@@ -88,6 +88,10 @@ class RecordStore {
     // The newest count draws by period, newest first (count -1: all).
     std::optional<std::vector<StoredDraw>> NewestDraws(int count);
     std::optional<int64_t> DrawCount();
+    // The draws whose periods lie from first to last (both included; periods of
+    // their length only), oldest first.
+    std::optional<std::vector<StoredDraw>> DrawsBetween(const std::string& first,
+                                                        const std::string& last);
     // Every live forecast, newest first.
     std::optional<std::vector<LiveForecast>> Forecasts();
     // The decided forecasts issued at or after since (Unix seconds), per plan kind,

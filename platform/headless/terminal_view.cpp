@@ -310,6 +310,7 @@ TerminalView::Shown TerminalView::Read() const {
     s.drawTime = OneLine(windows.Text(kMainWindow, control::kDrawTime));
     s.plan = LineFeeds(windows.Text(kMainWindow, control::kPlanBox));
     s.record = OneLine(windows.Text(kMainWindow, control::kRecordLine));
+    s.backfill = OneLine(windows.Text(kMainWindow, control::kHistoryLine));
     if (const auto* balloon = windows.Control(kMainWindow, control::kBalloonTip)) {
         s.balloon = OneLine(balloon->balloonText);
         s.balloonShows = balloon->balloonShows;
@@ -376,6 +377,7 @@ void TerminalView::PrintChanges(const Shown& now) {
         if (now.balloonShows > last.balloonShows && !now.balloon.empty()) {
             text += "提示：" + now.balloon + "\n";
         }
+        if (!now.backfill.empty() && now.backfill != last.backfill) text += now.backfill + "\n";
         text += PrintedHistory(now);
     }
     if (text.empty()) return;
@@ -452,7 +454,7 @@ std::vector<std::string> TerminalView::Compose(const Shown& now, ScreenSize size
                               static_cast<size_t>(std::max(rows - static_cast<int>(foot.size()), 0))));
         for (const auto& line : lines) body.push_back(fit(line));
     } else if (now.main) {
-        const int recordLines = now.record.empty() ? 0 : 2;
+        const int recordLines = (now.record.empty() ? 0 : 2) + (now.backfill.empty() ? 0 : 2);
         const int height = std::max(rows - static_cast<int>(head.size()) -
                                         static_cast<int>(foot.size()) - 1 - recordLines,
                                     2);
@@ -506,6 +508,10 @@ std::vector<std::string> TerminalView::Compose(const Shown& now, ScreenSize size
         body.push_back("");
         if (!now.record.empty()) {
             body.push_back(fit(now.record));
+            body.push_back("");
+        }
+        if (!now.backfill.empty()) {
+            body.push_back(fit(now.backfill));
             body.push_back("");
         }
     }

@@ -86,6 +86,7 @@ class TerminalView {
         std::vector<std::vector<std::string>> history;  // newest first, at most kHistoryRows
         int historyCount = 0;
         std::string record;  // the honest record's line
+        std::string backfill;  // the history backfill's line (when it starts, when it ends)
         std::string balloon;
         int balloonShows = 0;
     };

@@ -28,7 +28,7 @@ TEST_F(MainViewTest, WindowHoldsEveryControlAtItsDesignPlace) {
     EXPECT_FALSE(windows.WindowVisible(kMainWindow));
     // The record and trend buttons, the hidden line of the honest record and the hidden
     // label of the draws' source included.
-    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 36u);
+    EXPECT_EQ(windows.Window(kMainWindow)->controls.size(), 37u);
     EXPECT_FALSE(windows.Visible(kMainWindow, control::kDrawSource));
     EXPECT_EQ(windows.Geometry(kMainWindow, control::kTrendButton), (Rect{888, 0, 28, 33}));
     EXPECT_EQ(windows.Geometry(kMainWindow, control::kRecordButton), (Rect{916, 0, 28, 33}));

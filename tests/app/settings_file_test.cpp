@@ -99,5 +99,23 @@ TEST(SettingsFile, FailedWriteReportsFalse) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / kSettingsFileName));
 }
 
+TEST(SettingsFile, HistoryDaysOutsideTheirRangeOrUnreadableReadAsThirty) {
+    test::TempDir dir;
+    const SettingsFile settings(dir.Path() / kSettingsFileName, kApplication);
+    const struct {
+        const char* stored;  // nullptr: the key is missing
+        int days;
+    } cases[] = {{nullptr, 30}, {"1", 1},     {"7", 7},           {"3650", 3650}, {"0", 30},
+                 {"3651", 30},  {"-5", 30},   {"", 30},           {"abc", 30},    {"45天", 30},
+                 {"7.5", 30},   {" 12 ", 12}, {"99999999999", 30}};
+    for (const auto& c : cases) {
+        if (c.stored) {
+            ASSERT_TRUE(settings.WriteSetting(kHistoryDaysKey, c.stored));
+        }
+        EXPECT_EQ(HistoryDaysOfText(settings.ReadSetting(kHistoryDaysKey, "")), c.days)
+            << (c.stored ? c.stored : "missing");
+    }
+}
+
 }  // namespace
 }  // namespace veltra
