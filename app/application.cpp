@@ -144,8 +144,7 @@ void Application::MainWindowStartup() {
                               static_cast<int>(std::clamp<int64_t>(n - 1, -1, 3)));
     windows.ClearListRows(kMainWindow, control::kHistoryList);
     state.periodCount = windows.ComboSelection(kMainWindow, control::kPeriodCombo) + 1;
-    state.notifyDraws =
-        environment.notifyAlways || settings->ReadSetting(kNotifyKey, "0") == "1";
+    state.notifyDraws = environment.notifyAlways || settings->ReadSetting(kNotifyKey, "0") == "1";
     loading->Show("正在连接服务器……");
     view->SetTitle(profile.applicationName);
 
@@ -169,8 +168,9 @@ void Application::MainWindowStartup() {
     // The record once the window is up, opened and written on the record's own thread,
     // so that it adds nothing to the start-up the user waits for (another program
     // holding the file delays nothing). The start-up's draws may decide forecasts an
-    // earlier run made.
-    liveRecord->Open(environment.dataDirectory);
+    // earlier run made. Every draw is kept under the class of the source the server
+    // stated, so that simulated draws never enter the real record.
+    liveRecord->Open(environment.dataDirectory, DrawClassOfSource(appInfo->source));
     liveRecord->AddSeenDraws(*recentDraws);
     planDisplay->RefreshRecordLine();
     // Said once, on the window the user sees: the program runs on without a record.
