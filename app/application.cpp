@@ -144,7 +144,8 @@ void Application::MainWindowStartup() {
                               static_cast<int>(std::clamp<int64_t>(n - 1, -1, 3)));
     windows.ClearListRows(kMainWindow, control::kHistoryList);
     state.periodCount = windows.ComboSelection(kMainWindow, control::kPeriodCombo) + 1;
-    state.notifyDraws = environment.notifyAlways || settings->ReadSetting(kNotifyKey, "0") == "1";
+    state.notifyDraws =
+        environment.notifyAlways || settings->ReadSetting(kNotifyKey, "0") == "1";
     loading->Show("正在连接服务器……");
     view->SetTitle(profile.applicationName);
 

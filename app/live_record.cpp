@@ -137,10 +137,10 @@ RecordView LiveRecord::View(bool notify) {
     RecordView view;
     view.notify = notify;
     view.exportName = ExportName();
-    view.tallyColumns = {"计划类型", "计划名称",  "期数", "近7天 预测", "中",  "中奖率",
-                         "随机",     "全部 预测", "中",   "中奖率",     "随机"};
-    view.forecastColumns = {"预测时间", "计划", "期数",     "首期",     "末期",
-                            "预测",     "结果", "中奖期号", "中奖号码", "随机"};
+    view.tallyColumns = {"计划类型", "计划名称", "期数", "近7天 预测", "中",
+                         "中奖率",   "随机",     "全部 预测", "中", "中奖率", "随机"};
+    view.forecastColumns = {"预测时间", "计划",   "期数", "首期",     "末期",
+                            "预测",     "结果",   "中奖期号", "中奖号码", "随机"};
     view.apartHeading = "模拟开奖（不计入实盘记录）";
     view.apartColumns = view.forecastColumns;
     view.apartColumns.insert(view.apartColumns.begin(), "来源");
@@ -188,23 +188,22 @@ RecordView LiveRecord::View(bool notify) {
         }
         RecordRow row;
         row.date = DateOf(f.issuedText);
-        row.cells = {std::move(f.issuedText),       std::move(f.planName),
-                     std::to_string(f.periodCount), std::move(f.firstPeriod),
-                     std::move(f.lastPeriod),       std::move(f.forecast),
-                     OutcomeText(f.outcome),        std::move(f.hitPeriod),
-                     std::move(f.hitNumbers),       chance->second};
+        row.cells = {std::move(f.issuedText), std::move(f.planName), std::to_string(f.periodCount),
+                     std::move(f.firstPeriod), std::move(f.lastPeriod), std::move(f.forecast),
+                     OutcomeText(f.outcome), std::move(f.hitPeriod), std::move(f.hitNumbers),
+                     chance->second};
         if (!real) row.cells.insert(row.cells.begin(), DrawClassWords(f.drawClass));
         (real ? view.forecasts : view.apartForecasts).push_back(std::move(row));
     }
     for (const auto& [key, spans] : tallies) {
         const auto& [recent, all] = spans;
-        view.tallyRows.push_back(
-            {std::get<0>(key), std::get<1>(key), std::to_string(std::get<2>(key)),
-             std::to_string(recent.decided), std::to_string(recent.hits),
-             PercentText(recent.hits, recent.decided),
-             PercentText(recent.chanceSum, recent.decided), std::to_string(all.decided),
-             std::to_string(all.hits), PercentText(all.hits, all.decided),
-             PercentText(all.chanceSum, all.decided)});
+        view.tallyRows.push_back({std::get<0>(key), std::get<1>(key), std::to_string(std::get<2>(key)),
+                                  std::to_string(recent.decided), std::to_string(recent.hits),
+                                  PercentText(recent.hits, recent.decided),
+                                  PercentText(recent.chanceSum, recent.decided),
+                                  std::to_string(all.decided), std::to_string(all.hits),
+                                  PercentText(all.hits, all.decided),
+                                  PercentText(all.chanceSum, all.decided)});
     }
     // The sum line reads the draws as the trend window does: this program's class.
     view.trend = SumTrendOf(DiceDrawsOf(*draws));

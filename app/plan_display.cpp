@@ -51,8 +51,8 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
     std::vector<Before> before;
     for (int i = 1; i <= book.PlanCount(); ++i) {
         const PlanRecord& plan = *book.PlanAt(i);
-        before.push_back(
-            {plan.EntryCount(), plan.entries.empty() ? ForecastEntry{} : plan.entries.back()});
+        before.push_back({plan.EntryCount(), plan.entries.empty() ? ForecastEntry{}
+                                                                  : plan.entries.back()});
     }
     TakeLiveDraw(draw);
     // A plan whose newest forecast is another one now has decided the one before.
@@ -64,9 +64,9 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
         const PlanRecord& plan = *book.PlanAt(i);
         const Before& b = before[static_cast<size_t>(i - 1)];
         const ForecastEntry* now = plan.entries.empty() ? nullptr : &plan.entries.back();
-        const bool changed =
-            plan.EntryCount() != b.count || (now && (now->startSerial != b.newest.startSerial ||
-                                                     now->forecast != b.newest.forecast));
+        const bool changed = plan.EntryCount() != b.count ||
+                             (now && (now->startSerial != b.newest.startSerial ||
+                                      now->forecast != b.newest.forecast));
         if (!changed) continue;
         PlanChange change;
         change.plan = &plan;
@@ -130,9 +130,9 @@ void PlanDisplay::Refresh() {
 void PlanDisplay::RefreshRecordLine() {
     if (control.empty() || !liveRecord || !liveRecord->Enabled()) return;
     const PlanRecord* plan = book.PlanAt(book.FindPlan(shownPlan));
-    windows.SetText(
-        window, ::veltra::control::kRecordLine,
-        liveRecord->RecordLine(plan ? PlanKindOf(*plan) : shownPlan, shownPlan, state.periodCount));
+    windows.SetText(window, ::veltra::control::kRecordLine,
+                    liveRecord->RecordLine(plan ? PlanKindOf(*plan) : shownPlan, shownPlan,
+                                           state.periodCount));
 }
 
 void PlanDisplay::SetBetCount(int betCount) {

@@ -57,19 +57,15 @@ bool Fill(const std::filesystem::path& data) {
         "VALUES('real',?1,?2,?3,?4)");
     auto forecast = database->Prepare(
         "INSERT INTO forecasts(draw_class, plan_kind, plan_name, period_count, first_period, "
-        "last_period, "
-        "forecast, issued_at, issued_text, chance_outcomes, outcome, hit_period, hit_numbers, "
-        "decided_at) VALUES('real','和值大小','和值大小',3,?1,?2,?3,?4,?5,108,?6,?7,?8,?4)");
+        "last_period, forecast, issued_at, issued_text, chance_outcomes, outcome, hit_period, "
+        "hit_numbers, decided_at) VALUES('real','和值大小','和值大小',3,?1,?2,?3,?4,?5,108,?6,?7,?8,?4)");
     std::string period = "20251215001";
     for (int i = 0; i < kDraws; ++i) {
         const int64_t at = kNow - int64_t{kDraws - i} * 600;
         const std::string numbers = std::to_string(i % 6 + 1) + "," +
                                     std::to_string(i * 7 % 6 + 1) + "," +
                                     std::to_string(i * 5 % 6 + 1);
-        draw.Bind(1, period)
-            .Bind(2, veltra::LocalTimeText(at, kBeijing))
-            .Bind(3, numbers)
-            .Bind(4, at);
+        draw.Bind(1, period).Bind(2, veltra::LocalTimeText(at, kBeijing)).Bind(3, numbers).Bind(4, at);
         if (!draw.Run()) return false;
         draw.Reset();
         const bool hit = i % 8 != 0;

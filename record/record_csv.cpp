@@ -37,12 +37,9 @@ void Row(std::string& out, std::initializer_list<std::string> cells) {
 
 std::string OutcomeText(ForecastOutcome outcome) {
     switch (outcome) {
-        case ForecastOutcome::Hit:
-            return "中";
-        case ForecastOutcome::Miss:
-            return "挂";
-        case ForecastOutcome::Open:
-            break;
+        case ForecastOutcome::Hit: return "中";
+        case ForecastOutcome::Miss: return "挂";
+        case ForecastOutcome::Open: break;
     }
     return "等开";
 }

@@ -35,9 +35,9 @@ struct StoredDraw {
 
 struct LiveForecast {
     int64_t id = 0;
-    std::string planKind;  // the plan type, e.g. 和值大小
-    std::string planName;  // the name the plan is shown with
-    int periodCount = 0;   // the period setting: the draws the window covers
+    std::string planKind;   // the plan type, e.g. 和值大小
+    std::string planName;   // the name the plan is shown with
+    int periodCount = 0;    // the period setting: the draws the window covers
     std::string firstPeriod;
     std::string lastPeriod;
     std::string forecast;
@@ -45,7 +45,7 @@ struct LiveForecast {
     std::string issuedText;  // the same in the lottery's zone, "YYYY-MM-DD HH:MM:SS"
     int chanceOutcomes = 0;  // outcomes of one draw (of 216) the forecast hits
     ForecastOutcome outcome = ForecastOutcome::Open;
-    std::string hitPeriod;  // the draw that hit it
+    std::string hitPeriod;   // the draw that hit it
     std::string hitNumbers;
     int64_t decidedAt = 0;
     DrawClass drawClass = DrawClass::kUnknown;  // the class of the draws it was made on

@@ -52,8 +52,7 @@ RecordWindow::RecordWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(860, 720);
 
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(
-        QStringLiteral("实盘记录（只计开奖前发出的预测；随机 = 同样的预测靠运气的中奖率）"), this);
+    auto* heading = new QLabel(QStringLiteral("实盘记录（只计开奖前发出的预测；随机 = 同样的预测靠运气的中奖率）"), this);
     heading->setObjectName(QStringLiteral("标签_实盘记录说明"));
     heading->setWordWrap(true);
     layout->addWidget(heading);
@@ -87,6 +86,7 @@ RecordWindow::RecordWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     forecasts = new RecordTableModel(this);
     forecastTable = MakeTable(this, forecasts, record_control::kForecastTable);
     layout->addWidget(forecastTable, 3);
+    status = new QLabel(this);
     // Forecasts of simulated and other draws that are not real: apart, under a heading
     // that says they do not count, and only while there are any.
     apartHeading = new QLabel(this);
@@ -96,11 +96,11 @@ RecordWindow::RecordWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     apart = new RecordTableModel(this);
     apartTable = MakeTable(this, apart, record_control::kApartTable);
     layout->addWidget(apartTable, 2);
-    status = new QLabel(this);
     status->setObjectName(QString::fromUtf8(record_control::kStatusLabel));
     layout->addWidget(status);
 
-    QObject::connect(dateFilter, &QComboBox::currentIndexChanged, this, [this] { FilterByDate(); });
+    QObject::connect(dateFilter, &QComboBox::currentIndexChanged, this,
+                     [this] { FilterByDate(); });
     QObject::connect(notify, &QCheckBox::toggled, this, [this](bool on) {
         if (onNotifyChanged) onNotifyChanged(on);
     });
