@@ -58,7 +58,8 @@ bool Fill(const std::filesystem::path& data) {
     auto forecast = database->Prepare(
         "INSERT INTO forecasts(draw_class, plan_kind, plan_name, period_count, first_period, "
         "last_period, forecast, issued_at, issued_text, chance_outcomes, outcome, hit_period, "
-        "hit_numbers, decided_at) VALUES('real','和值大小','和值大小',3,?1,?2,?3,?4,?5,108,?6,?7,?8,?4)");
+        "hit_numbers, decided_at) "
+        "VALUES('real','和值大小','和值大小',3,?1,?2,?3,?4,?5,108,?6,?7,?8,?4)");
     std::string period = "20251215001";
     for (int i = 0; i < kDraws; ++i) {
         const int64_t at = kNow - int64_t{kDraws - i} * 600;

@@ -72,7 +72,8 @@ TEST(RecordProcess, TheSecondRunHoldsTheFirstRunsForecastsAndMore) {
     EXPECT_NE(afterFirst.back().outcome, ForecastOutcome::Open) << "decided by the second draw";
 
     const std::string second = RunProgram(server.MainUrl(), work.Path(), 1);
-    EXPECT_NE(second.find("全部 预测0期 中0期 —，随机 —（模拟开奖不计入实盘记录）"), std::string::npos)
+    EXPECT_NE(second.find("全部 预测0期 中0期 —，随机 —（模拟开奖不计入实盘记录）"),
+              std::string::npos)
         << "the demo day's forecasts are kept, never counted: " << second;
     const std::vector<LiveForecast> afterSecond = Kept(work.Path() / "data");
     EXPECT_GT(afterSecond.size(), afterFirst.size());

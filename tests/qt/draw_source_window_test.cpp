@@ -94,7 +94,8 @@ TEST(DrawSourceWindow, SimulatedDrawsCannotBeMissedRealOnesArePlain) {
     EXPECT_EQ(simulated.words, QColor(Qt::white));
 
     test::TempDir storeDir;
-    const Shown real = StartAndShoot({"--store", test::RealDrawStore(storeDir.Path(), 10)}, "source-real.png");
+    const Shown real =
+        StartAndShoot({"--store", test::RealDrawStore(storeDir.Path(), 10)}, "source-real.png");
     EXPECT_TRUE(real.visible);
     EXPECT_EQ(real.text, "真实开奖：本地开奖记录");
     EXPECT_EQ(real.strip, QColor(QRgb(kRealColour)));

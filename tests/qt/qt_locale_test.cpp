@@ -103,8 +103,9 @@ TEST(QtLocale, TheRecordWindowWritesPercentagesWithADot) {
                 f.drawClass = DrawClass::kReal;
                 issued.push_back(f);
             }
-            ASSERT_TRUE(store.AddLiveDraw({draws[i], "2026-12-11 08:40:00", numbers[i], DrawClass::kReal},
-                                          k1005 - 3600 + i * 600, issued));
+            ASSERT_TRUE(
+                store.AddLiveDraw({draws[i], "2026-12-11 08:40:00", numbers[i], DrawClass::kReal},
+                                  k1005 - 3600 + i * 600, issued));
         }
     }
     // The plan shown with one period per forecast, as the record holds them.

@@ -19,8 +19,8 @@
 #include "record/record_time.h"
 #include "tests/qt/qt_test_environment.h"
 #include "tests/support/app_server_process.h"
-#include "tests/support/real_draw_store.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/real_draw_store.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,8 +66,8 @@ void EarlierRuns(const std::filesystem::path& data) {
         std::vector<LiveForecast> issued = {f};
         const std::string numbers =
             std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c);
-        ASSERT_TRUE(store.AddLiveDraw({period, f.issuedText, numbers, f.drawClass}, f.issuedAt,
-                                      issued));
+        ASSERT_TRUE(
+            store.AddLiveDraw({period, f.issuedText, numbers, f.drawClass}, f.issuedAt, issued));
         period = PeriodAfter(period, 1, 82);
     }
 }
