@@ -172,8 +172,9 @@ void Application::MainWindowStartup() {
     // The record once the window is up, opened and written on the record's own thread,
     // so that it adds nothing to the start-up the user waits for (another program
     // holding the file delays nothing). The start-up's draws may decide forecasts an
-    // earlier run made.
-    liveRecord->Open(environment.dataDirectory);
+    // earlier run made. Every draw is kept under the class of the source the server
+    // stated, so that simulated draws never enter the real record.
+    liveRecord->Open(environment.dataDirectory, DrawClassOfSource(appInfo->source));
     liveRecord->AddSeenDraws(*recentDraws);
     StartBackfill();
     planDisplay->RefreshRecordLine();
@@ -185,6 +186,7 @@ void Application::StartBackfill() {
     if (!environment.backfillHistory || !liveRecord->Enabled()) return;
     HistoryBackfill::Settings s;
     s.recordDirectory = environment.dataDirectory;
+    s.drawClass = liveRecord->Class();
     s.days = HistoryDaysOfText(settings->ReadSetting(kHistoryDaysKey, ""));
     s.drawDay = profile.drawDay;
     s.nowSeconds = clock.NowUnixSeconds();

@@ -177,7 +177,8 @@ void HistoryBackfill::Run() {
     const DrawDay& drawDay = settings.drawDay;
     const auto held = [&](const BackfillDay& day) {
         return reader.DrawsBetween(Period(day.dayNumber, 1).Text(),
-                                   Period(day.dayNumber, drawDay.count).Text());
+                                   Period(day.dayNumber, drawDay.count).Text(),
+                                   settings.drawClass);
     };
     std::vector<BackfillDay> missing;
     for (const BackfillDay& day :

@@ -24,6 +24,7 @@
 
 #include "base/draw_day.h"
 #include "draws/draw_record.h"
+#include "record/draw_class.h"
 #include "server/draw_table.h"
 #include "server/http_transport.h"
 
@@ -70,6 +71,9 @@ class HistoryBackfill {
   public:
     struct Settings {
         std::filesystem::path recordDirectory;  // where record.db lies
+        // The class the record keeps this run's draws under: a day is complete when it
+        // holds the day's draws of this class (a simulated day never completes a real one).
+        DrawClass drawClass = DrawClass::kUnknown;
         int days = 30;                          // the span: today and the days before it
         int64_t today = 0;                      // the lottery's day number now
         Period newest{0, 0};                    // the newest draw known at start

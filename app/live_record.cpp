@@ -56,11 +56,12 @@ void LiveRecord::Report(const std::string& reason) {
     onProblem(problem);
 }
 
-bool LiveRecord::Open(const std::filesystem::path& path) {
+bool LiveRecord::Open(const std::filesystem::path& path, DrawClass source) {
+    drawClass = source;
     enabled = !path.empty();
     if (!enabled) return false;
     directory = path;
-    writer.Open(directory);
+    writer.Open(directory, drawClass);
     return true;
 }
 
@@ -129,7 +130,7 @@ std::string LiveRecord::RecordLine(const std::string& kind, const std::string& n
     const std::optional<std::vector<RecordTally>> all =
         week ? reader.Tallies(0) : std::optional<std::vector<RecordTally>>();
     if (!week || !all) return UnreadableLine(reader.LastError());
-    return veltra::RecordLine(find(*week), find(*all));
+    return veltra::RecordLine(find(*week), find(*all), drawClass);
 }
 
 RecordView LiveRecord::View(bool notify) {
@@ -140,6 +141,9 @@ RecordView LiveRecord::View(bool notify) {
                          "中奖率",   "随机",     "全部 预测", "中", "中奖率", "随机"};
     view.forecastColumns = {"预测时间", "计划",   "期数", "首期",     "末期",
                             "预测",     "结果",   "中奖期号", "中奖号码", "随机"};
+    view.apartHeading = "模拟开奖（不计入实盘记录）";
+    view.apartColumns = view.forecastColumns;
+    view.apartColumns.insert(view.apartColumns.begin(), "来源");
     if (!reader.IsOpen()) {
         view.status = !problem.empty() ? "实盘记录无法保存：" + problem
                       : enabled        ? "正在打开实盘记录……"
@@ -152,8 +156,8 @@ RecordView LiveRecord::View(bool notify) {
     // fails shows nothing of the record but why.
     std::optional<std::vector<LiveForecast>> read = reader.Forecasts();
     const std::optional<std::vector<StoredDraw>> draws =
-        read ? reader.NewestDraws(kTrendDraws) : std::nullopt;
-    const std::optional<int64_t> drawCount = draws ? reader.DrawCount() : std::nullopt;
+        read ? reader.NewestDraws(kTrendDraws, drawClass) : std::nullopt;
+    const std::optional<int64_t> drawCount = draws ? reader.DrawCount(drawClass) : std::nullopt;
     if (!drawCount) {
         view.status = UnreadableStatus(reader.LastError());
         return view;
@@ -169,7 +173,9 @@ RecordView LiveRecord::View(bool notify) {
         if (chance == chanceTexts.end()) {
             chance = chanceTexts.emplace(chanceKey, ChanceText(f)).first;
         }
-        if (f.outcome != ForecastOutcome::Open) {
+        // Only forecasts of real draws make the honest record.
+        const bool real = f.drawClass == DrawClass::kReal;
+        if (real && f.outcome != ForecastOutcome::Open) {
             auto& [week, all] = tallies[Key{f.planKind, f.planName, f.periodCount}];
             const double p = WindowChance(f.chanceOutcomes, f.periodCount);
             const bool hit = f.outcome == ForecastOutcome::Hit;
@@ -186,7 +192,8 @@ RecordView LiveRecord::View(bool notify) {
                      std::move(f.firstPeriod), std::move(f.lastPeriod), std::move(f.forecast),
                      OutcomeText(f.outcome), std::move(f.hitPeriod), std::move(f.hitNumbers),
                      chance->second};
-        view.forecasts.push_back(std::move(row));
+        if (!real) row.cells.insert(row.cells.begin(), DrawClassWords(f.drawClass));
+        (real ? view.forecasts : view.apartForecasts).push_back(std::move(row));
     }
     for (const auto& [key, spans] : tallies) {
         const auto& [recent, all] = spans;
@@ -198,20 +205,26 @@ RecordView LiveRecord::View(bool notify) {
                                   PercentText(all.hits, all.decided),
                                   PercentText(all.chanceSum, all.decided)});
     }
-    // The sum line reads the draws as the trend window does.
+    // The sum line reads the draws as the trend window does: this program's class.
     view.trend = SumTrendOf(DiceDrawsOf(*draws));
-    view.status = "开奖 " + std::to_string(*drawCount) + " 期，实盘预测 " +
-                  std::to_string(view.forecasts.size()) + " 条" + WaitingText();
+    view.status = DrawClassWords(drawClass) + " " + std::to_string(*drawCount) + " 期，实盘预测 " +
+                  std::to_string(view.forecasts.size()) + " 条";
+    if (!view.apartForecasts.empty()) {
+        view.status +=
+            "，不计入实盘记录的预测 " + std::to_string(view.apartForecasts.size()) + " 条";
+    }
+    view.status += WaitingText();
     if (!historyNote.empty()) view.status += "；" + historyNote;
     return view;
 }
 
 TrendView LiveRecord::Trend() {
     std::optional<std::vector<StoredDraw>> stored;
-    if (reader.IsOpen()) stored = reader.NewestDraws(-1);
+    if (reader.IsOpen()) stored = reader.NewestDraws(-1, drawClass);
     const std::vector<DiceDraw> draws = stored ? DiceDrawsOf(*stored) : std::vector<DiceDraw>{};
     TrendView view = BuildTrendView(draws, TrendDaysAt(clock.NowUnixSeconds(), zone));
-    view.status = stored             ? "实盘记录里的开奖，共 " + std::to_string(draws.size()) + " 期"
+    view.status = stored ? "记录里的" + DrawClassWords(drawClass) + "，共 " +
+                               std::to_string(draws.size()) + " 期"
                   : reader.IsOpen()  ? UnreadableStatus(reader.LastError())
                   : !problem.empty() ? "实盘记录无法打开：" + problem
                                      : "没有记录";
@@ -263,6 +276,12 @@ std::string DecidedText(const PlanChange& change) {
     if (change.plan->periodCount != 1) text += "-" + e.endSerial;
     text += "期 " + change.plan->name + "【" + e.forecast + "】→" + (change.hit ? "中" : "挂");
     return text;
+}
+
+std::string NotificationText(const std::string& decided, DrawClass drawClass) {
+    const std::string note = NotCountedNote(drawClass);
+    if (note.empty()) return decided;
+    return decided.empty() ? note : note + "：" + decided;
 }
 
 }  // namespace veltra

@@ -42,9 +42,13 @@ class LiveRecord {
   public:
     LiveRecord(Clock& clock, UtcOffset zone);
 
-    // Opens record.db in directory, on the record's thread. An empty directory keeps
-    // no record and says nothing (Enabled false).
-    bool Open(const std::filesystem::path& directory);
+    // Opens record.db in directory, on the record's thread; every draw and forecast
+    // this program hands the record from now on is stored under drawClass, the class
+    // of the source the server stated. An empty directory keeps no record and says
+    // nothing (Enabled false).
+    bool Open(const std::filesystem::path& directory, DrawClass drawClass);
+    // The class of this program's draws, as given to Open.
+    DrawClass Class() const { return drawClass; }
     bool Enabled() const { return enabled; }
     // The record can be read (it was opened).
     bool Available() const { return reader.IsOpen(); }
@@ -65,19 +69,22 @@ class LiveRecord {
     // benchmark only).
     void WaitIdle() { writer.WaitIdle(); }
 
-    // The start-up's draws.
+    // Draws the program has seen that were not live (the start-up's list).
     void AddSeenDraws(const RecentDraws& draws);
     // A live draw and what it did to the plans.
     void TakeLiveDraw(const DrawRecord& draw, const std::vector<PlanChange>& changes,
                       int periodsPerDay);
 
-    // "实盘记录：近7天 …；全部 …" for one plan and period setting; empty without a store;
-    // "实盘记录：无法读取（…）" when the record cannot be read.
+    // "实盘记录：近7天 …；全部 …" for one plan and period setting, from forecasts of real
+    // draws only (while this program's draws are not real, saying they are not
+    // counted); empty without a store; "实盘记录：无法读取（…）" when the record cannot be
+    // read.
     std::string RecordLine(const std::string& kind, const std::string& name, int periodCount);
-    // Everything the record window shows; when the record cannot be read, only the
-    // status saying so.
+    // Everything the record window shows: the honest record and the forecasts of real
+    // draws, the forecasts of other draws apart, the sum trend of the newest draws of
+    // this program's class; when the record cannot be read, only the status saying so.
     RecordView View(bool notify);
-    // Everything the trend window shows, from every stored draw.
+    // Everything the trend window shows, from every stored draw of this program's class.
     TrendView Trend();
     // The CSV export of every draw and forecast, or (error set, no bytes) why the
     // record cannot be read.
@@ -99,6 +106,7 @@ class LiveRecord {
 
     Clock& clock;
     UtcOffset zone;
+    DrawClass drawClass = DrawClass::kUnknown;
     std::filesystem::path directory;
     RecordStore reader;
     RecordWriter::Status written;  // as last taken
@@ -112,5 +120,8 @@ class LiveRecord {
 
 // "<first>-<last>期 <name>【<forecast>】→中" for a decided forecast; empty without one.
 std::string DecidedText(const PlanChange& change);
+// The text of a live draw's notification: the decided forecast's text, preceded, for
+// draws that are not real, by why it is not counted ("模拟开奖不计入实盘记录：…").
+std::string NotificationText(const std::string& decided, DrawClass drawClass);
 
 }  // namespace veltra

@@ -82,7 +82,10 @@ void PlanDisplay::OnLiveDraw(const DrawRecord& draw) {
     if (liveRecord) liveRecord->TakeLiveDraw(draw, changes, book.PeriodsPerDay());
     Refresh();
     if (state.notifyDraws) {
-        windows.ShowNotification("吉林快3 第" + draw.period + "期 " + draw.numbers, shownOutcome);
+        // Draws that are not real say so: their outcome never passes for one of the record.
+        windows.ShowNotification(
+            "吉林快3 第" + draw.period + "期 " + draw.numbers,
+            NotificationText(shownOutcome, liveRecord ? liveRecord->Class() : DrawClass::kUnknown));
     }
     // The record line and an open record window follow once the record's thread has
     // written the draw (OnRecordChanged).

@@ -32,10 +32,11 @@ void RecordWriter::SetBusyWait(int milliseconds) {
     busyMilliseconds = milliseconds;
 }
 
-void RecordWriter::Open(const std::filesystem::path& path) {
+void RecordWriter::Open(const std::filesystem::path& path, DrawClass source) {
     {
         const std::lock_guard<std::mutex> lock(mutex);
         directory = path;
+        drawClass = source;
     }
     Hand(std::nullopt);
 }
@@ -52,7 +53,11 @@ void RecordWriter::Hand(std::optional<Job> job) {
     {
         const std::lock_guard<std::mutex> lock(mutex);
         if (status.refused) return;
-        if (job) jobs.push_back(std::move(*job));
+        if (job) {
+            for (StoredDraw& draw : job->draws) draw.drawClass = drawClass;
+            for (LiveForecast& f : job->issued) f.drawClass = drawClass;
+            jobs.push_back(std::move(*job));
+        }
         ++handed;
     }
     changed.notify_all();

@@ -43,8 +43,10 @@ class RecordWriter {
     // round instead (kRecordBusyMilliseconds by default).
     void SetBusyWait(int milliseconds);
 
-    // These hand the work over and return at once.
-    void Open(const std::filesystem::path& directory);
+    // These hand the work over and return at once. Every draw and forecast handed over
+    // after Open is stored under drawClass, the class of the source this program's
+    // draws come from, whatever class it carried.
+    void Open(const std::filesystem::path& directory, DrawClass drawClass);
     void AddDraws(std::vector<StoredDraw> draws, int64_t seenAt);
     void AddLiveDraw(StoredDraw draw, int64_t seenAt, std::vector<LiveForecast> issued);
 
@@ -71,6 +73,7 @@ class RecordWriter {
     std::condition_variable changed;
     std::deque<Job> jobs;
     std::optional<std::filesystem::path> directory;
+    DrawClass drawClass = DrawClass::kUnknown;
     uint64_t handed = 0;  // rounds asked for
     uint64_t tried = 0;   // rounds done
     bool stopping = false;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     veltra::test::ManualClock clock;
     clock.now = kNow;
     veltra::LiveRecord record(clock, kBeijing);
-    record.Open(data);
+    record.Open(data, veltra::DrawClass::kReal);
     record.WaitIdle();
     record.TakeResults();
     if (!record.Available()) {

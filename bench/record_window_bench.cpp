@@ -53,11 +53,13 @@ bool Fill(const std::filesystem::path& data) {
     if (!database) return false;
     veltra::SqliteTransaction transaction(*database);
     auto draw = database->Prepare(
-        "INSERT INTO draws(period, draw_time, numbers, seen_at) VALUES(?1,?2,?3,?4)");
+        "INSERT INTO draws(draw_class, period, draw_time, numbers, seen_at) "
+        "VALUES('real',?1,?2,?3,?4)");
     auto forecast = database->Prepare(
-        "INSERT INTO forecasts(plan_kind, plan_name, period_count, first_period, last_period, "
-        "forecast, issued_at, issued_text, chance_outcomes, outcome, hit_period, hit_numbers, "
-        "decided_at) VALUES('和值大小','和值大小',3,?1,?2,?3,?4,?5,108,?6,?7,?8,?4)");
+        "INSERT INTO forecasts(draw_class, plan_kind, plan_name, period_count, first_period, "
+        "last_period, forecast, issued_at, issued_text, chance_outcomes, outcome, hit_period, "
+        "hit_numbers, decided_at) "
+        "VALUES('real','和值大小','和值大小',3,?1,?2,?3,?4,?5,108,?6,?7,?8,?4)");
     std::string period = "20251215001";
     for (int i = 0; i < kDraws; ++i) {
         const int64_t at = kNow - int64_t{kDraws - i} * 600;
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     veltra::test::ManualClock clock;
     clock.now = kNow;
     veltra::LiveRecord record(clock, kBeijing);
-    if (!record.Open(data)) return 2;
+    if (!record.Open(data, veltra::DrawClass::kReal)) return 2;
     record.WaitIdle();
     if (!record.TakeResults() || !record.Available()) return 2;
     veltra::QtWindowSystem windows;

@@ -73,7 +73,7 @@ bool Fill(const std::filesystem::path& data, int count) {
         draws.push_back({period,
                          period.substr(0, 4) + "-" + period.substr(4, 2) + "-" +
                              period.substr(6, 2) + " 10:00:00",
-                         numbers});
+                         numbers, veltra::DrawClass::kReal});
         period = veltra::PeriodAfter(period, 1, 82);
     }
     return store.AddDraws(draws, kNow);
@@ -101,7 +101,7 @@ Figures Measure(int draws, int opens, bool scroll) {
     veltra::test::ManualClock clock;
     clock.now = kNow;
     veltra::LiveRecord record(clock, kBeijing);
-    if (!record.Open(data)) std::exit(2);
+    if (!record.Open(data, veltra::DrawClass::kReal)) std::exit(2);
     veltra::QtWindowSystem windows;
     std::vector<double> build, show, whole;
     Figures f;

@@ -23,8 +23,15 @@ std::string TallyText(const RecordTally& tally) {
            PercentText(tally.chanceSum, tally.decided);
 }
 
-std::string RecordLine(const RecordTally& lastWeek, const RecordTally& allTime) {
-    return "实盘记录：近7天 " + TallyText(lastWeek) + "；全部 " + TallyText(allTime);
+std::string RecordLine(const RecordTally& lastWeek, const RecordTally& allTime, DrawClass current) {
+    std::string line = "实盘记录：近7天 " + TallyText(lastWeek) + "；全部 " + TallyText(allTime);
+    if (current != DrawClass::kReal) line += "（" + NotCountedNote(current) + "）";
+    return line;
+}
+
+std::string NotCountedNote(DrawClass drawClass) {
+    if (drawClass == DrawClass::kReal) return {};
+    return DrawClassWords(drawClass) + "不计入实盘记录";
 }
 
 }  // namespace veltra

@@ -50,12 +50,13 @@ std::string RecordCsv(const std::vector<StoredDraw>& draws,
     out += kRecordCsvHeader;
     out += "\r\n";
     for (const StoredDraw& d : draws) {
-        Row(out, {"开奖", d.period, d.drawTime, d.numbers, "", "", "", "", "", "", "", "", "", ""});
+        Row(out, {"开奖", d.period, d.drawTime, d.numbers, "", "", "", "", "", "", "", "", "", "",
+                  DrawClassWords(d.drawClass)});
     }
     for (const LiveForecast& f : forecasts) {
         Row(out, {"预测", "", "", "", f.planKind, f.planName, std::to_string(f.periodCount),
                   f.firstPeriod, f.lastPeriod, f.forecast, f.issuedText, OutcomeText(f.outcome),
-                  f.hitPeriod, f.hitNumbers});
+                  f.hitPeriod, f.hitNumbers, DrawClassWords(f.drawClass)});
     }
     return out;
 }

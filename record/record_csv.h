@@ -1,5 +1,7 @@
 // The record as CSV for spreadsheet programs: UTF-8 with a byte order mark (so they
 // read the Chinese), CR LF line ends, one header and one row per draw and forecast.
+// The last column, 来源, names the class of each row's draws (真实开奖, 模拟开奖, …):
+// only rows of 真实开奖 belong to the honest record.
 #pragma once
 
 #include <string>
@@ -11,7 +13,7 @@ namespace veltra {
 
 inline constexpr const char* kRecordCsvHeader =
     "记录,期号,开奖时间,开奖号码,计划类型,计划名称,期数,首期,末期,预测,预测时间,结果,"
-    "中奖期号,中奖号码";
+    "中奖期号,中奖号码,来源";
 
 // The draws (newest first as given) then the forecasts (as given).
 std::string RecordCsv(const std::vector<StoredDraw>& draws,

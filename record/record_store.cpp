@@ -15,16 +15,21 @@
 namespace veltra {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
+// Schema 2: every draw and forecast carries the class of its draws' source
+// (draw_class, DrawClassText); a period is stored once per class.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS draws(
-  period TEXT PRIMARY KEY,
+  draw_class TEXT NOT NULL,
+  period TEXT NOT NULL,
   draw_time TEXT NOT NULL,
   numbers TEXT NOT NULL,
-  seen_at INTEGER NOT NULL);
+  seen_at INTEGER NOT NULL,
+  PRIMARY KEY(draw_class, period));
 CREATE TABLE IF NOT EXISTS forecasts(
   id INTEGER PRIMARY KEY,
+  draw_class TEXT NOT NULL,
   plan_kind TEXT NOT NULL,
   plan_name TEXT NOT NULL,
   period_count INTEGER NOT NULL,
@@ -38,9 +43,32 @@ CREATE TABLE IF NOT EXISTS forecasts(
   hit_period TEXT NOT NULL DEFAULT '',
   hit_numbers TEXT NOT NULL DEFAULT '',
   decided_at INTEGER NOT NULL DEFAULT 0,
-  UNIQUE(plan_kind, plan_name, period_count, first_period, forecast));
+  UNIQUE(draw_class, plan_kind, plan_name, period_count, first_period, forecast));
 CREATE INDEX IF NOT EXISTS forecasts_issued ON forecasts(issued_at);
 CREATE INDEX IF NOT EXISTS forecasts_open ON forecasts(id) WHERE outcome = 0;
+)";
+
+// Schema 1 to 2, run inside the opening transaction before kSchema: the old tables
+// are set aside (their indexes dropped, so kSchema makes the new ones), then copied
+// into the new tables with their ids. Nothing said where their draws came from, so
+// they are unknown: never counted as real.
+constexpr const char* kSetAsideSchema1 = R"(
+DROP INDEX IF EXISTS forecasts_issued;
+DROP INDEX IF EXISTS forecasts_open;
+ALTER TABLE draws RENAME TO draws_schema1;
+ALTER TABLE forecasts RENAME TO forecasts_schema1;
+)";
+constexpr const char* kCopySchema1 = R"(
+INSERT INTO draws(draw_class, period, draw_time, numbers, seen_at)
+  SELECT 'unknown', period, draw_time, numbers, seen_at FROM draws_schema1;
+INSERT INTO forecasts(id, draw_class, plan_kind, plan_name, period_count, first_period,
+    last_period, forecast, issued_at, issued_text, chance_outcomes, outcome, hit_period,
+    hit_numbers, decided_at)
+  SELECT id, 'unknown', plan_kind, plan_name, period_count, first_period, last_period,
+    forecast, issued_at, issued_text, chance_outcomes, outcome, hit_period, hit_numbers,
+    decided_at FROM forecasts_schema1;
+DROP TABLE draws_schema1;
+DROP TABLE forecasts_schema1;
 )";
 
 // The record of the first release carried no application_id. A file of schema 1
@@ -67,7 +95,8 @@ bool IsUnmarkedRecord(SqliteDatabase& database) {
 }
 
 constexpr const char* kForecastColumns =
-    "id, plan_kind, plan_name, period_count, first_period, last_period, forecast, issued_at, "
+    "draw_class, id, plan_kind, plan_name, period_count, first_period, last_period, forecast, "
+    "issued_at, "
     "issued_text, chance_outcomes, outcome, hit_period, hit_numbers, decided_at";
 
 }  // namespace
@@ -147,11 +176,12 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     if (!empty && !unmarked && *application != kRecordApplicationId) {
         return refuse("not a record (another SQLite database)");
     }
-    if (*version > kSchemaVersion) {
+    const auto newer = [&](int64_t schema) {
         return refuse("a record written by a newer version of the program (schema " +
-                      std::to_string(*version) + "); this one reads version " +
+                      std::to_string(schema) + "); this one reads version " +
                       std::to_string(kSchemaVersion));
-    }
+    };
+    if (*version > kSchemaVersion) return newer(*version);
 
     // Ours: readers never wait for a writer, and a write killed half-way is rolled
     // back from the journal at the next open.
@@ -165,13 +195,22 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     // the first live draw. Another program may be creating the file at this moment:
     // the write lock decides, and the statements below are idempotent.
     SqliteTransaction transaction(*opened);
-    if (!transaction.IsOpen() || !opened->Execute(kSchema))
+    if (!transaction.IsOpen()) return failed("cannot write the record");
+    // Read again under the write lock: another program may have brought the file to
+    // this schema since it was read above.
+    const std::optional<int64_t> held = opened->QueryInteger("PRAGMA user_version");
+    if (!held) return failed("cannot read the record");
+    if (*held > kSchemaVersion) return newer(*held);
+    const bool schema1 = *held == 1;
+    if ((schema1 && !opened->Execute(kSetAsideSchema1)) || !opened->Execute(kSchema) ||
+        (schema1 && !opened->Execute(kCopySchema1))) {
         return failed("cannot write the record");
+    }
     if (*application != kRecordApplicationId &&
         !opened->Execute("PRAGMA application_id=" + std::to_string(kRecordApplicationId))) {
         return failed("cannot write the record");
     }
-    if (*version != kSchemaVersion &&
+    if (*held != kSchemaVersion &&
         !opened->Execute("PRAGMA user_version=" + std::to_string(kSchemaVersion))) {
         return failed("cannot write the record");
     }
@@ -188,32 +227,37 @@ std::nullopt_t RecordStore::Unread(const std::string& what) {
 
 bool RecordStore::InsertDraw(const StoredDraw& draw, int64_t seenAt) {
     SqliteStatement insert = database->Prepare(
-        "INSERT OR IGNORE INTO draws(period, draw_time, numbers, seen_at) VALUES(?1,?2,?3,?4)");
-    insert.Bind(1, draw.period).Bind(2, draw.drawTime).Bind(3, draw.numbers).Bind(4, seenAt);
+        "INSERT OR IGNORE INTO draws(period, draw_time, numbers, seen_at, draw_class) "
+        "VALUES(?1,?2,?3,?4,?5)");
+    insert.Bind(1, draw.period)
+        .Bind(2, draw.drawTime)
+        .Bind(3, draw.numbers)
+        .Bind(4, seenAt)
+        .Bind(5, std::string_view(DrawClassText(draw.drawClass)));
     return insert.Run();
 }
 
 bool RecordStore::DecideOpen(int64_t now) {
     struct Open {
         int64_t id;
-        std::string kind, name, first, last, forecast;
+        std::string kind, name, first, last, forecast, drawClass;
     };
     std::vector<Open> open;
     {
         SqliteStatement query = database->Prepare(
-            "SELECT id, plan_kind, plan_name, first_period, last_period, forecast FROM forecasts "
-            "WHERE outcome=0");
+            "SELECT id, plan_kind, plan_name, first_period, last_period, forecast, draw_class "
+            "FROM forecasts WHERE outcome=0");
         SqliteStatement::Step step = SqliteStatement::Step::Error;
         while ((step = query.Next()) == SqliteStatement::Step::Row) {
             open.push_back({query.Integer(0), query.Text(1), query.Text(2), query.Text(3),
-                            query.Text(4), query.Text(5)});
+                            query.Text(4), query.Text(5), query.Text(6)});
         }
         if (step != SqliteStatement::Step::Done) return false;
     }
     if (open.empty()) return true;
     SqliteStatement window = database->Prepare(
-        "SELECT period, numbers FROM draws WHERE period >= ?1 AND period <= ?2 "
-        "AND length(period) = length(?1) ORDER BY period");
+        "SELECT period, numbers FROM draws WHERE draw_class = ?3 AND period >= ?1 "
+        "AND period <= ?2 AND length(period) = length(?1) ORDER BY period");
     SqliteStatement decide = database->Prepare(
         "UPDATE forecasts SET outcome=?2, hit_period=?3, hit_numbers=?4, decided_at=?5 "
         "WHERE id=?1 AND outcome=0");
@@ -223,7 +267,7 @@ bool RecordStore::DecideOpen(int64_t now) {
         if (!kind) continue;  // a plan type this version does not know: left open
         ForecastOutcome outcome = ForecastOutcome::Open;
         std::string period, numbers;
-        window.Bind(1, f.first).Bind(2, f.last);
+        window.Bind(1, f.first).Bind(2, f.last).Bind(3, f.drawClass);
         SqliteStatement::Step step = SqliteStatement::Step::Error;
         while ((step = window.Next()) == SqliteStatement::Step::Row) {
             DrawNumbers pieces;
@@ -273,11 +317,11 @@ bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
 
     SqliteStatement insert = database->Prepare(
         "INSERT OR IGNORE INTO forecasts(plan_kind, plan_name, period_count, first_period, "
-        "last_period, forecast, issued_at, issued_text, chance_outcomes) "
-        "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)");
+        "last_period, forecast, issued_at, issued_text, chance_outcomes, draw_class) "
+        "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
     SqliteStatement find = database->Prepare(
         "SELECT id FROM forecasts WHERE plan_kind=?1 AND plan_name=?2 AND period_count=?3 "
-        "AND first_period=?4 AND forecast=?5");
+        "AND first_period=?4 AND forecast=?5 AND draw_class=?6");
     if (!insert.IsValid() || !find.IsValid()) return Fail("cannot write the record");
     for (LiveForecast& f : issued) {
         insert.Bind(1, f.planKind)
@@ -288,14 +332,16 @@ bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
             .Bind(6, f.forecast)
             .Bind(7, f.issuedAt)
             .Bind(8, f.issuedText)
-            .Bind(9, int64_t{f.chanceOutcomes});
+            .Bind(9, int64_t{f.chanceOutcomes})
+            .Bind(10, std::string_view(DrawClassText(f.drawClass)));
         if (!insert.Run()) return Fail("cannot write a forecast");
         insert.Reset();
         find.Bind(1, f.planKind)
             .Bind(2, f.planName)
             .Bind(3, int64_t{f.periodCount})
             .Bind(4, f.firstPeriod)
-            .Bind(5, f.forecast);
+            .Bind(5, f.forecast)
+            .Bind(6, std::string_view(DrawClassText(f.drawClass)));
         if (find.Next() != SqliteStatement::Step::Row) return Fail("cannot read a forecast");
         f.id = find.Integer(0);
         find.Reset();
@@ -303,38 +349,54 @@ bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
     return transaction.Commit() || Fail("cannot commit the live draw");
 }
 
-std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count) {
+std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count,
+                                                                std::optional<DrawClass> only) {
     if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(
-        "SELECT period, draw_time, numbers FROM draws ORDER BY period DESC LIMIT ?1");
+        only ? "SELECT period, draw_time, numbers, draw_class FROM draws WHERE draw_class=?2 "
+               "ORDER BY period DESC LIMIT ?1"
+             : "SELECT period, draw_time, numbers, draw_class FROM draws "
+               "ORDER BY period DESC, draw_class LIMIT ?1");
     query.Bind(1, int64_t{count});
+    if (only) query.Bind(2, std::string_view(DrawClassText(*only)));
     std::vector<StoredDraw> draws;
     SqliteStatement::Step step = SqliteStatement::Step::Error;
     while ((step = query.Next()) == SqliteStatement::Step::Row) {
-        draws.push_back({query.Text(0), query.Text(1), query.Text(2)});
+        draws.push_back(
+            {query.Text(0), query.Text(1), query.Text(2), DrawClassOfText(query.Text(3))});
     }
     if (step != SqliteStatement::Step::Done) return Unread("cannot read the draws");
     return draws;
 }
 
-std::optional<int64_t> RecordStore::DrawCount() {
+std::optional<int64_t> RecordStore::DrawCount(std::optional<DrawClass> only) {
     if (!database) return Unread("no record store");
-    const std::optional<int64_t> count = database->QueryInteger("SELECT count(*) FROM draws");
+    // The class is one of four fixed words: no text of outside origin enters the SQL.
+    const std::optional<int64_t> count =
+        database->QueryInteger(only ? std::string("SELECT count(*) FROM draws WHERE draw_class='") +
+                                          DrawClassText(*only) + "'"
+                                    : std::string("SELECT count(*) FROM draws"));
     if (!count) return Unread("cannot read the draws");
     return count;
 }
 
 std::optional<std::vector<StoredDraw>> RecordStore::DrawsBetween(const std::string& first,
-                                                                 const std::string& last) {
+                                                                 const std::string& last,
+                                                                 std::optional<DrawClass> only) {
     if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(
-        "SELECT period, draw_time, numbers FROM draws WHERE period >= ?1 AND period <= ?2 "
-        "AND length(period) = length(?1) ORDER BY period");
+        only ? "SELECT period, draw_time, numbers, draw_class FROM draws WHERE period >= ?1 "
+               "AND period <= ?2 AND length(period) = length(?1) AND draw_class = ?3 "
+               "ORDER BY period"
+             : "SELECT period, draw_time, numbers, draw_class FROM draws WHERE period >= ?1 "
+               "AND period <= ?2 AND length(period) = length(?1) ORDER BY period, draw_class");
     query.Bind(1, first).Bind(2, last);
+    if (only) query.Bind(3, std::string_view(DrawClassText(*only)));
     std::vector<StoredDraw> draws;
     SqliteStatement::Step step = SqliteStatement::Step::Error;
     while ((step = query.Next()) == SqliteStatement::Step::Row) {
-        draws.push_back({query.Text(0), query.Text(1), query.Text(2)});
+        draws.push_back(
+            {query.Text(0), query.Text(1), query.Text(2), DrawClassOfText(query.Text(3))});
     }
     if (step != SqliteStatement::Step::Done) return Unread("cannot read the draws");
     return draws;
@@ -348,20 +410,21 @@ std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
     SqliteStatement::Step step = SqliteStatement::Step::Error;
     while ((step = query.Next()) == SqliteStatement::Step::Row) {
         LiveForecast f;
-        f.id = query.Integer(0);
-        f.planKind = query.Text(1);
-        f.planName = query.Text(2);
-        f.periodCount = static_cast<int>(query.Integer(3));
-        f.firstPeriod = query.Text(4);
-        f.lastPeriod = query.Text(5);
-        f.forecast = query.Text(6);
-        f.issuedAt = query.Integer(7);
-        f.issuedText = query.Text(8);
-        f.chanceOutcomes = static_cast<int>(query.Integer(9));
-        f.outcome = static_cast<ForecastOutcome>(query.Integer(10));
-        f.hitPeriod = query.Text(11);
-        f.hitNumbers = query.Text(12);
-        f.decidedAt = query.Integer(13);
+        f.drawClass = DrawClassOfText(query.Text(0));
+        f.id = query.Integer(1);
+        f.planKind = query.Text(2);
+        f.planName = query.Text(3);
+        f.periodCount = static_cast<int>(query.Integer(4));
+        f.firstPeriod = query.Text(5);
+        f.lastPeriod = query.Text(6);
+        f.forecast = query.Text(7);
+        f.issuedAt = query.Integer(8);
+        f.issuedText = query.Text(9);
+        f.chanceOutcomes = static_cast<int>(query.Integer(10));
+        f.outcome = static_cast<ForecastOutcome>(query.Integer(11));
+        f.hitPeriod = query.Text(12);
+        f.hitNumbers = query.Text(13);
+        f.decidedAt = query.Integer(14);
         forecasts.push_back(std::move(f));
     }
     if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
@@ -372,7 +435,7 @@ std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
     if (!database) return Unread("no record store");
     SqliteStatement query = database->Prepare(
         "SELECT plan_kind, plan_name, period_count, outcome, chance_outcomes, count(*) "
-        "FROM forecasts WHERE outcome != 0 AND issued_at >= ?1 "
+        "FROM forecasts WHERE outcome != 0 AND issued_at >= ?1 AND draw_class = 'real' "
         "GROUP BY plan_kind, plan_name, period_count, outcome, chance_outcomes "
         "ORDER BY plan_kind, plan_name, period_count");
     query.Bind(1, since);

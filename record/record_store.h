@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/sqlite_database.h"
+#include "record/draw_class.h"
 
 namespace veltra {
 
@@ -27,6 +28,9 @@ struct StoredDraw {
     std::string period;
     std::string drawTime;  // the server's local date-time text
     std::string numbers;   // "1,2,3"
+    // Where the draw came from: a period is stored once per class, and a forecast is
+    // decided only by draws of its own class.
+    DrawClass drawClass = DrawClass::kUnknown;
 };
 
 struct LiveForecast {
@@ -44,6 +48,7 @@ struct LiveForecast {
     std::string hitPeriod;   // the draw that hit it
     std::string hitNumbers;
     int64_t decidedAt = 0;
+    DrawClass drawClass = DrawClass::kUnknown;  // the class of the draws it was made on
 };
 
 // The decided forecasts of one plan kind, name and period setting.
@@ -60,9 +65,11 @@ class RecordStore {
   public:
     // Opens or creates record.db in directory (created when missing) and makes sure its
     // tables exist. The file is only read until it is known to be a record of ours (or
-    // empty); anything else is refused byte for byte as it was. False, with the file
-    // and the reason in error, when it cannot be opened, created or written, or is no
-    // record of ours.
+    // empty); anything else is refused byte for byte as it was, and so is a record of a
+    // newer schema. A record of schema 1 is brought to schema 2 in one transaction: its
+    // draws and forecasts, stored before the class was kept, become unknown. False,
+    // with the file and the reason in error, when it cannot be opened, created or
+    // written, or is no record of ours.
     bool Open(const std::filesystem::path& directory, std::string& error);
     // After a failed Open: it failed only because another connection held the file's
     // lock, so a later Open may succeed.
@@ -75,27 +82,32 @@ class RecordStore {
     bool IsOpen() const { return database.has_value(); }
 
     // Each of these is one transaction; false (nothing written, reason in LastError)
-    // on failure. A draw or forecast already stored is kept as it is. Both decide the
-    // open forecasts whose windows the stored draws now cover: hit by the first draw
-    // of the window that the plan kind's own check accepts, missed once the window's
-    // last period is drawn without a hit.
+    // on failure. Draws and forecasts are stored under their drawClass; a draw or
+    // forecast already stored (the same period, or the same forecast, of the same
+    // class) is kept as it is. Both decide the open forecasts whose windows the stored
+    // draws of the forecast's own class now cover: hit by the first draw of the window
+    // that the plan kind's own check accepts, missed once the window's last period is
+    // drawn without a hit.
     bool AddDraws(const std::vector<StoredDraw>& draws, int64_t seenAt);
     // A live draw and the forecasts issued after it (their ids are filled in).
     bool AddLiveDraw(const StoredDraw& draw, int64_t seenAt, std::vector<LiveForecast>& issued);
 
     // The reads: nothing (reason in LastError) when the read fails at any step, never
     // a part of the answer.
-    // The newest count draws by period, newest first (count -1: all).
-    std::optional<std::vector<StoredDraw>> NewestDraws(int count);
-    std::optional<int64_t> DrawCount();
+    // The newest count draws by period, newest first (count -1: all); of one class
+    // when only is given.
+    std::optional<std::vector<StoredDraw>> NewestDraws(int count,
+                                                       std::optional<DrawClass> only = {});
+    std::optional<int64_t> DrawCount(std::optional<DrawClass> only = {});
     // The draws whose periods lie from first to last (both included; periods of
-    // their length only), oldest first.
+    // their length only), oldest first; of one class when only is given.
     std::optional<std::vector<StoredDraw>> DrawsBetween(const std::string& first,
-                                                        const std::string& last);
-    // Every live forecast, newest first.
+                                                        const std::string& last,
+                                                        std::optional<DrawClass> only = {});
+    // Every live forecast of every class, newest first.
     std::optional<std::vector<LiveForecast>> Forecasts();
-    // The decided forecasts issued at or after since (Unix seconds), per plan kind,
-    // name and period setting.
+    // The honest record: the decided forecasts of real draws issued at or after since
+    // (Unix seconds), per plan kind, name and period setting.
     std::optional<std::vector<RecordTally>> Tallies(int64_t since);
 
     const std::string& LastError() const { return lastError; }

@@ -87,6 +87,15 @@ RecordWindow::RecordWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     forecastTable = MakeTable(this, forecasts, record_control::kForecastTable);
     layout->addWidget(forecastTable, 3);
     status = new QLabel(this);
+    // Forecasts of simulated and other draws that are not real: apart, under a heading
+    // that says they do not count, and only while there are any.
+    apartHeading = new QLabel(this);
+    apartHeading->setObjectName(QString::fromUtf8(record_control::kApartHeading));
+    apartHeading->setStyleSheet(QStringLiteral("font-weight: bold; color: #C62828;"));
+    layout->addWidget(apartHeading);
+    apart = new RecordTableModel(this);
+    apartTable = MakeTable(this, apart, record_control::kApartTable);
+    layout->addWidget(apartTable, 2);
     status->setObjectName(QString::fromUtf8(record_control::kStatusLabel));
     layout->addWidget(status);
 
@@ -108,17 +117,27 @@ void RecordWindow::SetView(const RecordView& view) {
     tallyTable->resizeColumnsToContents();
     chart->SetPoints(view.trend);
 
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> dates;
-    rows.reserve(view.forecasts.size());
-    dates.reserve(view.forecasts.size());
+    // Both forecast tables are filtered by the same date.
     std::set<std::string, std::greater<>> days;
-    for (const RecordRow& row : view.forecasts) {
-        rows.push_back(row.cells);
-        dates.push_back(row.date);
-        days.insert(row.date);
-    }
-    forecasts->SetRows(view.forecastColumns, std::move(rows), std::move(dates));
+    const auto fill = [&days](RecordTableModel* model, const std::vector<std::string>& columns,
+                              const std::vector<RecordRow>& shown) {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string> dates;
+        rows.reserve(shown.size());
+        dates.reserve(shown.size());
+        for (const RecordRow& row : shown) {
+            rows.push_back(row.cells);
+            dates.push_back(row.date);
+            days.insert(row.date);
+        }
+        model->SetRows(columns, std::move(rows), std::move(dates));
+    };
+    fill(forecasts, view.forecastColumns, view.forecasts);
+    fill(apart, view.apartColumns, view.apartForecasts);
+    const bool anyApart = !view.apartForecasts.empty();
+    apartHeading->setText(Q(view.apartHeading));
+    apartHeading->setVisible(anyApart);
+    apartTable->setVisible(anyApart);
     {
         // The day chosen before stays chosen when it is still there.
         const QString chosen = dateFilter->currentData().toString();
@@ -131,6 +150,7 @@ void RecordWindow::SetView(const RecordView& view) {
     }
     FilterByDate();
     forecastTable->resizeColumnsToContents();
+    if (anyApart) apartTable->resizeColumnsToContents();
     {
         const QSignalBlocker quiet(notify);
         notify->setChecked(view.notify);
@@ -140,7 +160,9 @@ void RecordWindow::SetView(const RecordView& view) {
 }
 
 void RecordWindow::FilterByDate() {
-    forecasts->SetFilter(dateFilter->currentData().toString().toStdString());
+    const std::string day = dateFilter->currentData().toString().toStdString();
+    forecasts->SetFilter(day);
+    apart->SetFilter(day);
 }
 
 void RecordWindow::Export() {

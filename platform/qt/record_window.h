@@ -1,7 +1,7 @@
 // The record window: the honest record per plan and period setting, the trend of the
-// newest draws, the live forecasts filtered by date, the CSV export and the 新开奖通知
-// switch. Every text comes from the core (RecordView); every control has an
-// objectName (record_control).
+// newest draws, the live forecasts of real draws filtered by date, under them and
+// apart those of draws that are not real, the CSV export and the 新开奖通知 switch. Every text
+// comes from the core (RecordView); every control has an objectName (record_control).
 #pragma once
 
 #include <QString>
@@ -48,6 +48,9 @@ class RecordWindow : public QWidget {
     QComboBox* dateFilter;
     QTableView* forecastTable;
     RecordTableModel* forecasts;
+    QLabel* apartHeading;
+    QTableView* apartTable;
+    RecordTableModel* apart;
     QCheckBox* notify;
 };
 

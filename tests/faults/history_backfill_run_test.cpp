@@ -85,7 +85,7 @@ TEST_F(HistoryBackfillRun, AFreshRecordIsFilledAndASecondStartAsksNothing) {
             << p.windows.ShownRecord().status;
         p.windows.Click(kMainWindow, control::kTrendButton);
         EXPECT_EQ(p.windows.ShownTrend().status,
-                  "实盘记录里的开奖，共 " + std::to_string(kFilled) + " 期；补齐历史 4/4 天");
+                  "记录里的模拟开奖，共 " + std::to_string(kFilled) + " 期；补齐历史 4/4 天");
     }
     ProgramInstance again;
     std::ostringstream log;

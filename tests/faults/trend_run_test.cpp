@@ -37,7 +37,7 @@ TEST(TrendRuns, TheButtonShowsTheRecordsDrawsAndTheOpenWindowFollowsLiveDraws) {
     EXPECT_EQ(view.spans[kTrendNewest30].draws.size(), 30u);
     EXPECT_EQ(view.spans[kTrendAll].draws.back().period,
               p.windows.ListCell(kMainWindow, control::kHistoryList, 0, 0));
-    EXPECT_EQ(view.status, "实盘记录里的开奖，共 50 期");
+    EXPECT_EQ(view.status, "记录里的模拟开奖，共 50 期") << "the local server's simulated day";
     const int shows = p.windows.TrendShows();
 
     fixture.clock.now = kDraw011 + 10;

@@ -1,6 +1,7 @@
 // The record end to end: the headless program as a process against the local
 // application server on a fast schedule, twice in a row on the same data directory.
-// The second run's record holds the first run's forecasts and more.
+// The second run's record holds the first run's forecasts and more; the fast schedule
+// is simulated, so none of them counts in the real record.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,14 +72,16 @@ TEST(RecordProcess, TheSecondRunHoldsTheFirstRunsForecastsAndMore) {
     EXPECT_NE(afterFirst.back().outcome, ForecastOutcome::Open) << "decided by the second draw";
 
     const std::string second = RunProgram(server.MainUrl(), work.Path(), 1);
-    EXPECT_EQ(second.find("全部 预测0期"), std::string::npos)
-        << "the first run's forecasts count from the start: " << second;
+    EXPECT_NE(second.find("全部 预测0期 中0期 —，随机 —（模拟开奖不计入实盘记录）"),
+              std::string::npos)
+        << "the demo day's forecasts are kept, never counted: " << second;
     const std::vector<LiveForecast> afterSecond = Kept(work.Path() / "data");
     EXPECT_GT(afterSecond.size(), afterFirst.size());
     std::set<int64_t> ids;
     for (const LiveForecast& f : afterSecond) ids.insert(f.id);
     for (const LiveForecast& f : afterFirst) EXPECT_TRUE(ids.count(f.id)) << f.firstPeriod;
     for (const LiveForecast& f : afterSecond) {
+        EXPECT_EQ(f.drawClass, DrawClass::kSimulated);
         EXPECT_EQ(f.periodCount, 1);
         EXPECT_EQ(f.chanceOutcomes, 108);
     }

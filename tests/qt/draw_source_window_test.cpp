@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <fstream>
 
 #include "app/application.h"
 #include "app/draw_source_text.h"
@@ -16,6 +15,7 @@
 #include "tests/qt/qt_test_environment.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/real_draw_store.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,29 +30,6 @@ constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05 at UTC+8
 struct NoLaunch : ProcessLauncher {
     bool Launch(const std::string&, const std::vector<std::string>&) override { return true; }
 };
-
-// A store holding the draws of 2026-12-10 and the morning of 2026-12-11, up to 10:00.
-std::string StoreWithDraws(const test::TempDir& dir) {
-    std::ofstream csv(dir.Path() / "draws.csv");
-    csv << "period,numbers,time\n";
-    for (int day : {10, 11}) {
-        for (int i = 1; i <= (day == 10 ? 82 : 10); ++i) {
-            const int minutes = 8 * 60 + 30 + 10 * (i - 1);
-            char row[96];
-            std::snprintf(
-                row, sizeof row, "202612%02d%03d,\"%d,%d,%d\",2026-12-%02d %02d:%02d:00\n", day, i,
-                1 + i % 6, 1 + (i * 5) % 6, 1 + (i * 7 + day) % 6, day, minutes / 60, minutes % 60);
-            csv << row;
-        }
-    }
-    csv.close();
-    const std::string store = (dir.Path() / "draws.sqlite").string();
-    std::string output;
-    const int code = test::AppServerProcess::RunToEnd(
-        {"import", "--store", store, (dir.Path() / "draws.csv").string()}, &output);
-    EXPECT_EQ(code, 0) << output;
-    return store;
-}
 
 struct Shown {
     std::string text;
@@ -117,7 +94,8 @@ TEST(DrawSourceWindow, SimulatedDrawsCannotBeMissedRealOnesArePlain) {
     EXPECT_EQ(simulated.words, QColor(Qt::white));
 
     test::TempDir storeDir;
-    const Shown real = StartAndShoot({"--store", StoreWithDraws(storeDir)}, "source-real.png");
+    const Shown real =
+        StartAndShoot({"--store", test::RealDrawStore(storeDir.Path(), 10)}, "source-real.png");
     EXPECT_TRUE(real.visible);
     EXPECT_EQ(real.text, "真实开奖：本地开奖记录");
     EXPECT_EQ(real.strip, QColor(QRgb(kRealColour)));

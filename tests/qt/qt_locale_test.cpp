@@ -82,7 +82,8 @@ TEST(QtLocale, TheRecordWindowWritesPercentagesWithADot) {
     ASSERT_TRUE(server.Running()) << server.Error();
     test::TempDir dir;
     {
-        // An earlier run's record: three forecasts of one period, two of them hit.
+        // An earlier run's record on real draws: three forecasts of one period, two of them
+        // hit.
         RecordStore store;
         std::string error;
         ASSERT_TRUE(store.Open(dir.Path() / "data", error)) << error;
@@ -99,10 +100,12 @@ TEST(QtLocale, TheRecordWindowWritesPercentagesWithADot) {
                 f.issuedAt = k1005 - 3600 + i * 600;
                 f.issuedText = "2026-12-11 09:05:00";
                 f.chanceOutcomes = 108;
+                f.drawClass = DrawClass::kReal;
                 issued.push_back(f);
             }
-            ASSERT_TRUE(store.AddLiveDraw({draws[i], "2026-12-11 08:40:00", numbers[i]},
-                                          k1005 - 3600 + i * 600, issued));
+            ASSERT_TRUE(
+                store.AddLiveDraw({draws[i], "2026-12-11 08:40:00", numbers[i], DrawClass::kReal},
+                                  k1005 - 3600 + i * 600, issued));
         }
     }
     // The plan shown with one period per forecast, as the record holds them.

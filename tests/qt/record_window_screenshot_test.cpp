@@ -20,6 +20,7 @@
 #include "tests/qt/qt_test_environment.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/real_draw_store.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,7 +37,8 @@ struct NoLaunch : ProcessLauncher {
 };
 
 // Two days of live forecasts before this run, one every draw, each of the period
-// setting the user had then.
+// setting the user had then: on real draws but for the last three, made on a demo
+// server's simulated draws, which the window shows apart.
 void EarlierRuns(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
@@ -60,19 +62,23 @@ void EarlierRuns(const std::filesystem::path& data) {
         f.issuedAt = LocalToUnix(drawn, UtcOffset{8 * 3600}) + std::stoi(period.substr(8)) * 600;
         f.issuedText = LocalTimeText(f.issuedAt, UtcOffset{8 * 3600});
         f.chanceOutcomes = 108;
+        f.drawClass = i < 2 * 82 - 13 ? DrawClass::kReal : DrawClass::kSimulated;
         std::vector<LiveForecast> issued = {f};
         const std::string numbers =
             std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c);
-        ASSERT_TRUE(store.AddLiveDraw({period, f.issuedText, numbers}, f.issuedAt, issued));
+        ASSERT_TRUE(
+            store.AddLiveDraw({period, f.issuedText, numbers, f.drawClass}, f.issuedAt, issued));
         period = PeriodAfter(period, 1, 82);
     }
 }
 
 TEST(RecordWindowScreenshot, WithTwoDaysOfRecord) {
     test::ScopedTimeZone zone{"CST-8"};
-    test::AppServerProcess server({"--now", std::to_string(k1005), "--secret", "screenshot"});
-    ASSERT_TRUE(server.Running()) << server.Error();
     test::TempDir dir;
+    // A player's server: real draws from a store.
+    test::AppServerProcess server({"--now", std::to_string(k1005), "--secret", "screenshot",
+                                   "--store", test::RealDrawStore(dir.Path(), 10)});
+    ASSERT_TRUE(server.Running()) << server.Error();
     EarlierRuns(dir.Path() / "data");
     test::ManualClock clock;
     clock.now = k1005;

@@ -1,7 +1,7 @@
 // The record window offscreen, found by objectName and driven like a user: the record
 // button opens it with the honest record, the trend of the newest 100 draws and the
-// live forecasts; the date filter, the CSV export's bytes and the 新开奖通知 switch
-// stored in 配置.ini.
+// live forecasts, those made on simulated draws apart under their own heading; the
+// date filter, the CSV export's bytes and the 新开奖通知 switch stored in 配置.ini.
 #include "platform/qt/record_window.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "tests/support/app_server_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/real_draw_store.h"
 #include "tests/support/recording_launcher.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
@@ -38,31 +39,43 @@ const auto* const kQt = ::testing::AddGlobalTestEnvironment(
 
 constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05:00 at UTC+8
 constexpr int kOldDraws = 120;
+constexpr int kSimulatedDraws = 3;
 
 std::string Cell(QTableView* table, int row, int column) {
     return table->model()->index(row, column).data().toString().toStdString();
 }
 
-// A record of earlier runs: 120 draws of 8 and 9 December, each followed by a live
-// forecast of one period, "大", decided by the next draw; issued ten minutes apart up
-// to the start of this run.
+// A record of earlier runs: 120 real draws of 8 and 9 December, each followed by a
+// live forecast of one period, "大", decided by the next draw; issued ten minutes apart
+// up to the start of this run. And a run on simulated draws this morning: three draws
+// with a forecast each.
 void EarlierRuns(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
     ASSERT_TRUE(store.Open(data, error)) << error;
-    std::string period = "20261208001";
-    for (int i = 0; i < kOldDraws; ++i) {
+    const auto live = [&](DrawClass drawClass, const std::string& period, int64_t at,
+                          const std::string& numbers) {
         LiveForecast f;
         f.planKind = f.planName = "和值大小";
         f.periodCount = 1;
         f.firstPeriod = f.lastPeriod = PeriodAfter(period, 1, 82);
         f.forecast = "大";
-        f.issuedAt = k1005 - (kOldDraws - i) * 600;
+        f.issuedAt = at;
         f.issuedText = LocalTimeText(f.issuedAt, UtcOffset{8 * 3600});
         f.chanceOutcomes = 108;
+        f.drawClass = drawClass;
         std::vector<LiveForecast> issued = {f};
-        ASSERT_TRUE(store.AddLiveDraw({period, "2026-12-08 08:40:00", i % 3 ? "6,6,6" : "1,1,2"},
-                                      f.issuedAt, issued));
+        ASSERT_TRUE(
+            store.AddLiveDraw({period, "2026-12-08 08:40:00", numbers, drawClass}, at, issued));
+    };
+    std::string period = "20261208001";
+    for (int i = 0; i < kOldDraws; ++i) {
+        live(DrawClass::kReal, period, k1005 - (kOldDraws - i) * 600, i % 3 ? "6,6,6" : "1,1,2");
+        period = PeriodAfter(period, 1, 82);
+    }
+    period = "20261211001";
+    for (int i = 0; i < kSimulatedDraws; ++i) {
+        live(DrawClass::kSimulated, period, k1005 - 3600 + i * 600 + 5, "6,6,5");
         period = PeriodAfter(period, 1, 82);
     }
 }
@@ -70,8 +83,10 @@ void EarlierRuns(const std::filesystem::path& data) {
 class RecordWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A player's server: real draws from a store, up to 010 of 11 December.
         server = std::make_unique<test::AppServerProcess>(std::vector<std::string>{
-            "--now", std::to_string(k1005), "--secret", "record-window-test"});
+            "--now", std::to_string(k1005), "--secret", "record-window-test", "--store",
+            test::RealDrawStore(dir.Path(), 10)});
         ASSERT_TRUE(server->Running()) << server->Error();
         clock.now = k1005;
         EarlierRuns(dir.Path() / "data");
@@ -103,8 +118,8 @@ class RecordWindowTest : public ::testing::Test {
     }
 
     test::ScopedTimeZone zone{"UTC0"};  // the window's dates are Beijing's all the same
-    std::unique_ptr<test::AppServerProcess> server;
     test::TempDir dir;
+    std::unique_ptr<test::AppServerProcess> server;
     HttpTransport transport;
     QtWindowSystem windows;
     test::ManualClock clock;
@@ -128,13 +143,30 @@ TEST_F(RecordWindowTest, ShowsTheHonestRecordTheTrendAndTheForecastsByDate) {
 
     auto* chart = Control<TrendChart>(record_control::kTrendChart);
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->PointCount(), 100) << "120 earlier draws and the 50 of the start-up";
+    EXPECT_EQ(chart->PointCount(), 100) << "120 earlier real draws and the 50 of the start-up";
 
     auto* forecasts = Control<QTableView>(record_control::kForecastTable);
     ASSERT_NE(forecasts, nullptr);
     EXPECT_EQ(forecasts->model()->rowCount(), kOldDraws);
     EXPECT_EQ(Cell(forecasts, 0, 6), "等开") << "newest first";
     EXPECT_EQ(Cell(forecasts, 0, 0), "2026-12-11 09:55:00");
+    // The simulated run's forecasts: apart, under a heading that says they do not count.
+    auto* heading = Control<QLabel>(record_control::kApartHeading);
+    auto* apart = Control<QTableView>(record_control::kApartTable);
+    ASSERT_TRUE(heading && apart);
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_TRUE(apart->isVisible());
+    EXPECT_EQ(heading->text().toStdString(), "模拟开奖（不计入实盘记录）");
+    ASSERT_EQ(apart->model()->rowCount(), kSimulatedDraws);
+    EXPECT_EQ(apart->model()->headerData(0, Qt::Horizontal).toString().toStdString(), "来源");
+    EXPECT_EQ(Cell(apart, 0, 0), "模拟开奖");
+    EXPECT_EQ(Cell(apart, 0, 4), "20261211004") << "newest first";
+    EXPECT_EQ(Cell(apart, 2, 7), "中") << "decided by the simulated 002";
+    auto* status = Control<QLabel>(record_control::kStatusLabel);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text().toStdString(),
+              "真实开奖 170 期，实盘预测 120 条，不计入实盘记录的预测 3 条");
+
     auto* dates = Control<QComboBox>(record_control::kDateFilter);
     ASSERT_NE(dates, nullptr);
     ASSERT_EQ(dates->count(), 3);  // all, 11 and 10 December
@@ -142,8 +174,10 @@ TEST_F(RecordWindowTest, ShowsTheHonestRecordTheTrendAndTheForecastsByDate) {
     dates->setCurrentIndex(1);
     // 10:05 back to midnight at ten minutes apart: 00:05 .. 09:55.
     EXPECT_EQ(forecasts->model()->rowCount(), 60);
+    EXPECT_EQ(apart->model()->rowCount(), kSimulatedDraws);
     dates->setCurrentIndex(2);
     EXPECT_EQ(forecasts->model()->rowCount(), 60);
+    EXPECT_EQ(apart->model()->rowCount(), 0) << "one filter for both tables";
     dates->setCurrentIndex(0);
     EXPECT_EQ(forecasts->model()->rowCount(), kOldDraws);
 
@@ -168,16 +202,25 @@ TEST_F(RecordWindowTest, ExportWritesTheCsvWhereTheUserChose) {
     const std::string bytes = test::FileBytes(path);
     ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"
                                   "记录,期号,开奖时间,开奖号码,计划类型,计划名称,期数,首期,末期,"
-                                  "预测,预测时间,结果,中奖期号,中奖号码\r\n"))
+                                  "预测,预测时间,结果,中奖期号,中奖号码,来源\r\n"))
         << bytes.substr(0, 200);
     int draws = 0, forecasts = 0;
     for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) {
         if (bytes.compare(at + 2, 6, "开奖") == 0) ++draws;
         if (bytes.compare(at + 2, 6, "预测") == 0) ++forecasts;
     }
-    EXPECT_EQ(draws, kOldDraws + 50);
-    EXPECT_EQ(forecasts, kOldDraws);
+    EXPECT_EQ(draws, kOldDraws + 50 + kSimulatedDraws);
+    EXPECT_EQ(forecasts, kOldDraws + kSimulatedDraws);
+    // Every row says where its draws came from: the simulated 001 beside the real one.
     EXPECT_NE(bytes.find("\r\n开奖,20261211010,"), std::string::npos);
+    std::vector<std::string> rows001;
+    for (size_t at = 0; (at = bytes.find("\r\n开奖,20261211001,", at)) != std::string::npos;) {
+        at += 2;
+        rows001.push_back(bytes.substr(at, bytes.find("\r\n", at) - at));
+    }
+    ASSERT_EQ(rows001.size(), 2u);
+    EXPECT_TRUE(rows001[0].ends_with(",真实开奖")) << rows001[0];
+    EXPECT_TRUE(rows001[1].ends_with(",模拟开奖")) << rows001[1];
 
     // A place that cannot be written: said, and nothing half-written.
     test::MessageBoxAnswerer answerer;
@@ -215,6 +258,8 @@ TEST_F(RecordWindowTest, ARecordThatCannotBeReadIsSaidAndNothingIsExported) {
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("实盘记录无法读取")))
         << status->text().toStdString();
     EXPECT_EQ(Control<QTableView>(record_control::kForecastTable)->model()->rowCount(), 0);
+    EXPECT_FALSE(Control(record_control::kApartHeading)->isVisible()) << "no rows, no section";
+    EXPECT_FALSE(Control(record_control::kApartTable)->isVisible());
 }
 
 TEST_F(RecordWindowTest, TheNotificationSwitchIsStoredInTheSettingsFile) {

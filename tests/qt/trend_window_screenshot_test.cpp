@@ -41,7 +41,7 @@ TEST(TrendWindowScreenshot, WithTwoDaysOfDraws) {
                 if (die > 0) numbers += ',';
                 numbers += static_cast<char>('1' + (state >> 16) % 6);
             }
-            draws.push_back({period, "2026-12-10 08:40:00", numbers});
+            draws.push_back({period, "2026-12-10 08:40:00", numbers, DrawClass::kReal});
             period = PeriodAfter(period, 1, 82);
         }
         ASSERT_TRUE(store.AddDraws(draws, k1005));
@@ -49,7 +49,7 @@ TEST(TrendWindowScreenshot, WithTwoDaysOfDraws) {
     test::ManualClock clock;
     clock.now = k1005;
     LiveRecord record(clock, UtcOffset{8 * 3600});
-    ASSERT_TRUE(record.Open(dir.Path()));
+    ASSERT_TRUE(record.Open(dir.Path(), DrawClass::kReal));
     QtWindowSystem windows;
     windows.ShowTrendWindow(record.Trend());
     TrendWindow* window = windows.TrendWindowWidget();

@@ -69,7 +69,7 @@ class TrendWindowTest : public ::testing::Test {
         }
         clock.now = k1005;
         record = std::make_unique<LiveRecord>(clock, UtcOffset{8 * 3600});
-        ASSERT_TRUE(record->Open(dir.Path()));
+        ASSERT_TRUE(record->Open(dir.Path(), DrawClass::kUnknown));
         // The record's thread opens the store; its reader follows once that is done.
         record->WaitIdle();
         record->TakeResults();

@@ -1,6 +1,7 @@
 // The record store: what goes in comes back after a reopen, open forecasts are
-// decided by the draws of their window, a killed writer leaves whole transactions,
-// two programs share one file, and a file that cannot be used is refused with why.
+// decided by the draws of their window and of their own class, a killed writer leaves
+// whole transactions, two programs share one file, a record of schema 1 is brought to
+// schema 2, and a file that cannot be used is refused with why.
 #include "record/record_store.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,9 @@ namespace {
 using test::TempDir;
 
 LiveForecast Forecast(const std::string& after, int periods, const std::string& text,
-                      int64_t issuedAt = 1796954700) {
+                      int64_t issuedAt = 1796954700, DrawClass drawClass = DrawClass::kReal) {
     LiveForecast f;
+    f.drawClass = drawClass;
     f.planKind = "和值大小";
     f.planName = "和值大小";
     f.periodCount = periods;
@@ -40,8 +42,9 @@ LiveForecast Forecast(const std::string& after, int periods, const std::string& 
     return f;
 }
 
-StoredDraw Draw(const std::string& period, const std::string& numbers) {
-    return {period, "2026-12-11 10:00:00", numbers};
+StoredDraw Draw(const std::string& period, const std::string& numbers,
+                DrawClass drawClass = DrawClass::kReal) {
+    return {period, "2026-12-11 10:00:00", numbers, drawClass};
 }
 
 TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
@@ -51,8 +54,8 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
         RecordStore store;
         std::string error;
         ASSERT_TRUE(store.Open(data, error)) << error;
-        ASSERT_TRUE(store.AddDraws({Draw("20261211009", "1,1,2"), Draw("20261211010", "6,6,5")},
-                                   100));
+        ASSERT_TRUE(
+            store.AddDraws({Draw("20261211009", "1,1,2"), Draw("20261211010", "6,6,5")}, 100));
         std::vector<LiveForecast> issued = {Forecast("20261211011", 3, "大")};
         ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 200, issued));
         EXPECT_GT(issued[0].id, 0);
@@ -117,6 +120,60 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     EXPECT_EQ(tallies[1].hits, 1);
     EXPECT_DOUBLE_EQ(tallies[1].chanceSum, 0.875);
     EXPECT_TRUE(store.Tallies(1796954701).value().empty()) << "issued before the span";
+}
+
+TEST(RecordStore, EachClassKeepsItsOwnDrawsAndDecidesOnlyItsOwnForecasts) {
+    TempDir dir;
+    constexpr DrawClass kSimulated = DrawClass::kSimulated;
+    {
+        RecordStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+        // The same period simulated and real: both kept, neither overwrites the other.
+        ASSERT_TRUE(store.AddDraws(
+            {Draw("20261211011", "1,1,1", kSimulated), Draw("20261211011", "6,6,6")}, 1));
+        // The same forecast made on simulated and on real draws: two forecasts.
+        std::vector<LiveForecast> simulated = {Forecast("20261211011", 1, "大", 2, kSimulated)};
+        std::vector<LiveForecast> real = {Forecast("20261211011", 1, "大", 2)};
+        ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "2,2,2", kSimulated), 2, simulated));
+        ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "6,6,6"), 2, real));
+        EXPECT_NE(simulated[0].id, real[0].id);
+        // A simulated big 012 decides the simulated forecast alone; the real one waits
+        // for the real 012, which is small.
+        ASSERT_TRUE(store.AddDraws({Draw("20261211012", "6,6,5", kSimulated)}, 3));
+        std::vector<LiveForecast> kept = store.Forecasts().value();
+        ASSERT_EQ(kept.size(), 2u);
+        for (const LiveForecast& f : kept) {
+            EXPECT_EQ(f.outcome,
+                      f.drawClass == kSimulated ? ForecastOutcome::Hit : ForecastOutcome::Open)
+                << DrawClassText(f.drawClass);
+        }
+        EXPECT_TRUE(store.Tallies(0).value().empty()) << "a simulated hit is no real one";
+        ASSERT_TRUE(store.AddDraws({Draw("20261211012", "1,1,2")}, 4));
+    }
+    RecordStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    EXPECT_EQ(store.DrawCount(), 4);
+    EXPECT_EQ(store.DrawCount(kSimulated), 2);
+    EXPECT_EQ(store.DrawCount(DrawClass::kReplay), 0);
+    const std::vector<StoredDraw> real = store.NewestDraws(-1, DrawClass::kReal).value();
+    ASSERT_EQ(real.size(), 2u);
+    EXPECT_EQ(real[1].numbers, "6,6,6") << "the first draw of a period and class is kept";
+    EXPECT_EQ(real[1].drawClass, DrawClass::kReal);
+    const std::vector<StoredDraw> simulated = store.NewestDraws(-1, kSimulated).value();
+    ASSERT_EQ(simulated.size(), 2u);
+    EXPECT_EQ(simulated[1].numbers, "1,1,1");
+    EXPECT_EQ(simulated[1].drawClass, kSimulated);
+    for (const LiveForecast& f : store.Forecasts().value()) {
+        EXPECT_EQ(f.outcome,
+                  f.drawClass == kSimulated ? ForecastOutcome::Hit : ForecastOutcome::Miss);
+        EXPECT_EQ(f.hitNumbers, f.drawClass == kSimulated ? "6,6,5" : "");
+    }
+    const std::vector<RecordTally> tallies = store.Tallies(0).value();
+    ASSERT_EQ(tallies.size(), 1u);
+    EXPECT_EQ(tallies[0].decided, 1) << "only the real forecast counts";
+    EXPECT_EQ(tallies[0].hits, 0);
 }
 
 TEST(RecordStore, AReadThatFailsIsAFailureNeverAnEmptyRecord) {
@@ -227,9 +284,9 @@ TEST(RecordStore, AFileNotOursOrNewerIsReadOnlyAndLeftByteForByte) {
         {"newer",
          [](const auto& file) {
              MakeDatabase(file, std::string(kFirstReleaseSchema) +
-                                    "PRAGMA application_id=1447842371; PRAGMA user_version=2;");
+                                    "PRAGMA application_id=1447842371; PRAGMA user_version=3;");
          },
-         "record.db: a record written by a newer version of the program (schema 2)"},
+         "record.db: a record written by a newer version of the program (schema 3)"},
         {"text", [](const auto& file) { std::ofstream(file) << std::string(4096, 'x'); },
          "record.db: not a record (file is not a database)"},
         {"link", [&](const auto& file) { std::filesystem::create_symlink(other, file); },
@@ -262,26 +319,91 @@ TEST(RecordStore, AFileNotOursOrNewerIsReadOnlyAndLeftByteForByte) {
     }
 }
 
-TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
+// A forecast of the first release's record: 大 for 002, issued after 001, open.
+constexpr const char* kFirstReleaseForecast = R"(
+INSERT INTO forecasts(id, plan_kind, plan_name, period_count, first_period, last_period,
+  forecast, issued_at, issued_text, chance_outcomes)
+  VALUES(7, '和值大小', '和值大小', 1, '20261211002', '20261211002', '大', 1,
+  '2026-12-11 08:40:05', 108);
+)";
+
+TEST(RecordStore, ASchema1RecordIsBroughtToSchema2WithItsRowsUnknown) {
     TempDir dir;
-    MakeDatabase(dir.Path() / kRecordFileName, kFirstReleaseSchema);
-    {
-        RecordStore store;
+    // The first release's file without application_id, and a later one with it.
+    const struct {
+        const char* name;
+        std::string statements;
+    } cases[] = {
+        {"unmarked", std::string(kFirstReleaseSchema) + kFirstReleaseForecast},
+        {"marked", std::string(kFirstReleaseSchema) + kFirstReleaseForecast +
+                       "CREATE INDEX forecasts_open ON forecasts(id) WHERE outcome = 0;"
+                       "PRAGMA application_id=1447842371;"},
+    };
+    for (const auto& c : cases) {
+        const auto data = dir.Path() / c.name;
+        std::filesystem::create_directories(data);
+        MakeDatabase(data / kRecordFileName, c.statements);
+        {
+            RecordStore store;
+            std::string error;
+            ASSERT_TRUE(store.Open(data, error)) << c.name << ": " << error;
+            const std::vector<StoredDraw> draws = store.NewestDraws(-1).value();
+            ASSERT_EQ(draws.size(), 1u) << c.name;
+            EXPECT_EQ(draws[0].period, "20261211001");
+            EXPECT_EQ(draws[0].numbers, "1,2,3");
+            EXPECT_EQ(draws[0].drawClass, DrawClass::kUnknown) << c.name;
+            std::vector<LiveForecast> kept = store.Forecasts().value();
+            ASSERT_EQ(kept.size(), 1u) << c.name;
+            EXPECT_EQ(kept[0].id, 7) << "ids are kept";
+            EXPECT_EQ(kept[0].drawClass, DrawClass::kUnknown);
+            EXPECT_EQ(kept[0].issuedText, "2026-12-11 08:40:05");
+            // A real 002 does not decide the old forecast; an unknown one does, and the
+            // honest record still counts nothing of it.
+            std::vector<LiveForecast> none;
+            ASSERT_TRUE(store.AddLiveDraw(Draw("20261211002", "6,6,6"), 2, none));
+            EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::Open) << c.name;
+            ASSERT_TRUE(store.AddDraws({Draw("20261211002", "6,6,5", DrawClass::kUnknown)}, 3));
+            kept = store.Forecasts().value();
+            EXPECT_EQ(kept[0].outcome, ForecastOutcome::Hit) << c.name;
+            EXPECT_EQ(kept[0].hitNumbers, "6,6,5");
+            EXPECT_TRUE(store.Tallies(0).value().empty()) << c.name;
+        }
         std::string error;
-        ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
-        ASSERT_EQ(store.DrawCount(), 1);
-        std::vector<LiveForecast> issued = {Forecast("20261211002", 1, "大")};
-        ASSERT_TRUE(store.AddLiveDraw(Draw("20261211002", "6,6,6"), 2, issued));
+        auto raw = SqliteDatabase::Open((data / kRecordFileName).string(),
+                                        SqliteDatabase::Mode::ReadWrite, error);
+        ASSERT_TRUE(raw) << error;
+        EXPECT_EQ(raw->QueryInteger("PRAGMA application_id"), kRecordApplicationId) << c.name;
+        EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 2) << c.name;
+        EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM sqlite_schema WHERE name LIKE "
+                                    "'%schema1' OR name IN ('forecasts_issued','forecasts_open')"),
+                  2)
+            << c.name << ": the old tables are gone, the indexes made anew";
+        EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM draws"), 3) << c.name;
+        RecordStore again;
+        EXPECT_TRUE(again.Open(data, error)) << c.name << ": " << error;
+        EXPECT_EQ(again.Forecasts().value().size(), 1u) << c.name << ": migrated once";
     }
+}
+
+// A migration that fails half-way leaves the record's schema 1 and rows as they were.
+TEST(RecordStore, AMigrationThatFailsLeavesSchema1AsItWas) {
+    TempDir dir;
+    // A table in the way of setting the old draws aside.
+    MakeDatabase(dir.Path() / kRecordFileName,
+                 std::string(kFirstReleaseSchema) + kFirstReleaseForecast +
+                     "CREATE TABLE draws_schema1(x); PRAGMA application_id=1447842371;");
+    RecordStore store;
     std::string error;
+    EXPECT_FALSE(store.Open(dir.Path(), error));
+    EXPECT_NE(error.find("cannot write the record"), std::string::npos) << error;
     auto raw = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
                                     SqliteDatabase::Mode::ReadWrite, error);
     ASSERT_TRUE(raw) << error;
-    EXPECT_EQ(raw->QueryInteger("PRAGMA application_id"), kRecordApplicationId) << "now marked";
     EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 1);
-    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM forecasts"), 1);
-    RecordStore again;
-    EXPECT_TRUE(again.Open(dir.Path(), error)) << error;
+    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM draws WHERE period='20261211001'"), 1);
+    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM forecasts WHERE id=7"), 1);
+    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM pragma_table_info('draws')"), 4)
+        << "the old draws table, untouched";
 }
 
 // Writes live draws with one forecast each, period after period, for ever; reports each
