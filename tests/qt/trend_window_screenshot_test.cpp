@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include "app/live_record.h"
+#include "app/trend_display.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/trend_window.h"
 #include "record/record_store.h"
@@ -50,8 +51,13 @@ TEST(TrendWindowScreenshot, WithTwoDaysOfDraws) {
     clock.now = k1005;
     LiveRecord record(clock, UtcOffset{8 * 3600});
     ASSERT_TRUE(record.Open(dir.Path(), DrawClass::kReal));
+    // The record's thread opens the store; its reader follows once that is done.
+    record.WaitIdle();
+    record.TakeResults();
+    const TrendView view = record.Trend();
+    ASSERT_EQ(view.spans.at(kTrendAll).draws.size(), 92u) << "the picture shows the stored draws";
     QtWindowSystem windows;
-    windows.ShowTrendWindow(record.Trend());
+    windows.ShowTrendWindow(view);
     TrendWindow* window = windows.TrendWindowWidget();
     ASSERT_NE(window, nullptr);
     QCoreApplication::processEvents();
