@@ -2,7 +2,7 @@
 // size and text. Control names are the window's own and are used everywhere.
 #pragma once
 
-#include "platform/window_design.h"
+#include "window/window_design.h"
 
 namespace veltra {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "draws/local_time.h"
-#include "platform/record_view.h"
-#include "platform/trend_view.h"
+#include "window/record_view.h"
+#include "window/trend_view.h"
 #include "record/record_store.h"
 #include "stats/dice_items.h"
 
