@@ -16,17 +16,6 @@
 
 namespace veltra {
 
-// The spans, in the order the window offers them.
-enum TrendSpanIndex : int {
-    kTrendNewest30 = 0,
-    kTrendNewest50,
-    kTrendNewest100,
-    kTrendToday,
-    kTrendSevenDays,
-    kTrendAll,
-    kTrendSpanCount
-};
-
 // The lottery days that bound the day spans, as "YYYYMMDD" (a period's first eight
 // characters): today, and the first of the seven days that end today.
 struct TrendDays {

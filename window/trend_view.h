@@ -12,6 +12,17 @@
 
 namespace veltra {
 
+// The spans, in the order the window offers them.
+enum TrendSpanIndex : int {
+    kTrendNewest30 = 0,
+    kTrendNewest50,
+    kTrendNewest100,
+    kTrendToday,
+    kTrendSevenDays,
+    kTrendAll,
+    kTrendSpanCount
+};
+
 inline constexpr const char* kTrendWindow = "走势窗口";
 
 // Object names of the trend window's controls.

@@ -15,11 +15,11 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/main_window_design.h"
-#include "app/trend_display.h"
 #include "base/printable_text.h"
 #include "base/text_split.h"
 #include "faces/headless/display_width.h"
+#include "window/main_window_controls.h"
+#include "window/trend_view.h"
 
 namespace veltra {
 namespace {
@@ -72,17 +72,6 @@ int64_t CountdownSeconds(std::string_view text) {
     };
     if (seconds.size() != 2 || !digits(minutes) || !digits(seconds)) return -1;
     return std::stoll(std::string(minutes)) * 60 + std::stoll(std::string(seconds));
-}
-
-// What the countdown label shows before the countdown first runs.
-const std::string& CountdownPlaceholder() {
-    static const std::string text = [] {
-        for (const ControlDesign& design : MainWindowDesign().controls) {
-            if (design.name == control::kDrawTime) return design.text;
-        }
-        return std::string();
-    }();
-    return text;
 }
 
 TerminalView::ScreenSize StandardOutputSize() {
@@ -382,6 +371,19 @@ void TerminalView::PrintChanges(const Shown& now) {
     }
     if (text.empty()) return;
     output << text << std::flush;
+}
+
+// What the countdown label shows before the countdown first runs: its design text, as
+// the main window was made.
+const std::string& TerminalView::CountdownPlaceholder() {
+    if (countdownPlaceholder.empty()) {
+        if (const HeadlessWindowSystem::WindowState* main = windows.Window(kMainWindow)) {
+            for (const ControlDesign& design : main->design.controls) {
+                if (design.name == control::kDrawTime) countdownPlaceholder = design.text;
+            }
+        }
+    }
+    return countdownPlaceholder;
 }
 
 bool TerminalView::LogCountdown(const std::string& shown, bool all) {

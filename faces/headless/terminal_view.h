@@ -96,6 +96,7 @@ class TerminalView {
     // Whether the plain log prints the countdown text shown now; all: the main window
     // has just appeared.
     bool LogCountdown(const std::string& shown, bool all);
+    const std::string& CountdownPlaceholder();
     std::string PrintedHistory(const Shown& now) const;
     void DrawScreen(const Shown& now);
     std::vector<std::string> Compose(const Shown& now, ScreenSize size) const;
@@ -120,6 +121,7 @@ class TerminalView {
     std::string lastFrame;
     std::string message;            // the latest message box, kept at the screen's foot
     std::string trend;              // the trend table shown instead of the plan; "": none
+    std::string countdownPlaceholder;  // the countdown label's design text, once read
     int64_t countdownSeconds = -1;  // the countdown last seen by the plain log; -1: none
     int keysFd = -1;                // the terminal keys are read from; -1: none
     bool keysRaw = false;           // its mode is changed (saved in savedMode)
