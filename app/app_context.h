@@ -14,7 +14,7 @@
 #include "app/plan_display.h"
 #include "app/product_profile.h"
 #include "platform/process_launcher.h"
-#include "platform/window_system.h"
+#include "window/window_system.h"
 #include "server/app_info.h"
 #include "server/app_server_client.h"
 

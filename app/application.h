@@ -12,7 +12,7 @@
 #include "app/main_window_events.h"
 #include "app/settings_file.h"
 #include "draws/client_draw_source.h"
-#include "platform/window_events.h"
+#include "window/window_events.h"
 #include "server/http_transport.h"
 #include "server/json_service.h"
 

@@ -8,7 +8,7 @@
 #include "app/plan_display.h"
 #include "draws/period_clock.h"
 #include "draws/recent_draws.h"
-#include "platform/window_system.h"
+#include "window/window_system.h"
 
 namespace veltra {
 

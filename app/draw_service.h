@@ -11,7 +11,7 @@
 #include "draws/period_clock.h"
 #include "draws/recent_draws.h"
 #include "plan/plan_book.h"
-#include "platform/window_system.h"
+#include "window/window_system.h"
 #include "server/app_info.h"
 #include "server/app_server_client.h"
 

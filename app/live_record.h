@@ -23,8 +23,8 @@
 #include "draws/recent_draws.h"
 #include "plan/plan_record.h"
 #include "platform/clock.h"
-#include "platform/record_view.h"
-#include "platform/trend_view.h"
+#include "window/record_view.h"
+#include "window/trend_view.h"
 #include "record/record_store.h"
 
 namespace veltra {

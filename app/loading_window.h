@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/window_system.h"
+#include "window/window_system.h"
 
 namespace veltra {
 

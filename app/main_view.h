@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window_system.h"
+#include "window/window_system.h"
 #include "server/app_info.h"
 
 namespace veltra {

@@ -12,7 +12,7 @@
 #include "draws/recent_draws.h"
 #include "plan/plan_book.h"
 #include "platform/clock.h"
-#include "platform/window_system.h"
+#include "window/window_system.h"
 
 namespace veltra {
 

@@ -9,23 +9,12 @@
 #include <vector>
 
 #include "draws/local_time.h"
-#include "platform/record_view.h"
-#include "platform/trend_view.h"
+#include "window/record_view.h"
+#include "window/trend_view.h"
 #include "record/record_store.h"
 #include "stats/dice_items.h"
 
 namespace veltra {
-
-// The spans, in the order the window offers them.
-enum TrendSpanIndex : int {
-    kTrendNewest30 = 0,
-    kTrendNewest50,
-    kTrendNewest100,
-    kTrendToday,
-    kTrendSevenDays,
-    kTrendAll,
-    kTrendSpanCount
-};
 
 // The lottery days that bound the day spans, as "YYYYMMDD" (a period's first eight
 // characters): today, and the first of the seven days that end today.

@@ -17,7 +17,7 @@
 
 #include "app/application.h"
 #include "app/settings_file.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"

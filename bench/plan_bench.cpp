@@ -4,7 +4,7 @@
 
 #include "app/plan_display.h"
 #include "base/lcg_random.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 
 namespace veltra {
 namespace {

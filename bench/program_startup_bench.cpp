@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/application.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -16,8 +16,8 @@
 
 #include "app/live_record.h"
 #include "base/sqlite_database.h"
-#include "platform/qt/qt_window_system.h"
-#include "platform/qt/record_window.h"
+#include "faces/qt/qt_window_system.h"
+#include "faces/qt/record_window.h"
 #include "record/record_store.h"
 #include "record/record_time.h"
 #include "tests/support/manual_clock.h"

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/live_record.h"
-#include "platform/qt/qt_window_system.h"
-#include "platform/qt/trend_window.h"
+#include "faces/qt/qt_window_system.h"
+#include "faces/qt/trend_window.h"
 #include "record/record_store.h"
 #include "record/record_time.h"
 #include "tests/support/manual_clock.h"

@@ -1,4 +1,4 @@
-// Finds and loads the desktop face module (platform/qt), so that a run without a
+// Finds and loads the desktop face module (faces/qt), so that a run without a
 // display never maps the toolkit's libraries.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop_face.h"
+#include "window/desktop_face.h"
 
 namespace veltra {
 

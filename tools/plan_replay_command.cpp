@@ -18,7 +18,7 @@
 #include "draws/recent_draws.h"
 #include "plan/plan_book.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 #include "stats/span_statistics.h"
 #include "stats/stats_json.h"
 #include "stats/stats_text.h"

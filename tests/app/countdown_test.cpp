@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window_design.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/scoped_time_zone.h"
 

@@ -5,7 +5,7 @@
 #include "app/draw_source_text.h"
 #include "app/loading_window.h"
 #include "app/main_window_design.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 
 namespace veltra {
 namespace {

@@ -6,7 +6,7 @@
 #include "base/text_split.h"
 #include "plan/plan_statistics.h"
 #include "plan/position_code_kind.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 #include "tests/support/manual_clock.h"
 
 namespace veltra {

@@ -9,7 +9,7 @@
 #include "app/main_window_design.h"
 #include "app/settings_file.h"
 #include "base/sqlite_database.h"
-#include "platform/headless/terminal_view.h"
+#include "faces/headless/terminal_view.h"
 #include "tests/faults/program_under_test.h"
 
 namespace veltra {

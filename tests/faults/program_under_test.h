@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 #include "server/http_transport.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/manual_clock.h"

@@ -8,7 +8,7 @@
 
 #include "plan/plan_template.h"
 #include "plan/template_entry.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

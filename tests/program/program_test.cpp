@@ -12,7 +12,7 @@
 #include "app/settings_file.h"
 #include "app/startup_report.h"
 #include "base/gbk_text.h"
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/child_run.h"
 #include "tests/support/file_bytes.h"

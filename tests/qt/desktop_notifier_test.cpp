@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/qt/qt_window_system.h"
+#include "faces/qt/qt_window_system.h"
 #include "tests/qt/fake_notifications.h"
 #include "tests/qt/qt_test_environment.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/application.h"
 #include "app/main_window_design.h"
-#include "platform/qt/qt_window_system.h"
+#include "faces/qt/qt_window_system.h"
 #include "tests/qt/qt_test_environment.h"
 #include "tests/support/app_server_process.h"
 #include "tests/support/manual_clock.h"

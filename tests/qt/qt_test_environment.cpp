@@ -8,7 +8,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "platform/qt/qt_application.h"
+#include "faces/qt/qt_application.h"
 
 namespace veltra::test {
 namespace {

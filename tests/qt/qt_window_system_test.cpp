@@ -1,6 +1,6 @@
 // The desktop window system on its own: a small window of every kind of control,
 // driven through real widget events, with a recording event handler.
-#include "platform/qt/qt_window_system.h"
+#include "faces/qt/qt_window_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,9 +25,9 @@
 #include <QTreeWidget>
 
 #include "app/process_exit.h"
-#include "platform/qt/balloon_tip.h"
-#include "platform/qt/page_view.h"
-#include "platform/qt/spin_edit.h"
+#include "faces/qt/balloon_tip.h"
+#include "faces/qt/page_view.h"
+#include "faces/qt/spin_edit.h"
 #include "tests/qt/qt_test_environment.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,9 +12,9 @@
 
 #include "app/application.h"
 #include "app/main_window_design.h"
-#include "platform/qt/qt_window_system.h"
-#include "platform/qt/record_window.h"
-#include "platform/qt/trend_chart.h"
+#include "faces/qt/qt_window_system.h"
+#include "faces/qt/record_window.h"
+#include "faces/qt/trend_chart.h"
 #include "record/record_store.h"
 #include "record/record_time.h"
 #include "tests/qt/qt_test_environment.h"

@@ -2,7 +2,7 @@
 // button opens it with the honest record, the trend of the newest 100 draws and the
 // live forecasts, those made on simulated draws apart under their own heading; the
 // date filter, the CSV export's bytes and the 新开奖通知 switch stored in 配置.ini.
-#include "platform/qt/record_window.h"
+#include "faces/qt/record_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "app/main_window_design.h"
 #include "app/settings_file.h"
 #include "base/sqlite_database.h"
-#include "platform/qt/qt_window_system.h"
-#include "platform/qt/trend_chart.h"
+#include "faces/qt/qt_window_system.h"
+#include "faces/qt/trend_chart.h"
 #include "record/record_store.h"
 #include "record/record_time.h"
 #include "tests/qt/qt_test_environment.h"

@@ -10,8 +10,8 @@
 
 #include "app/live_record.h"
 #include "app/trend_display.h"
-#include "platform/qt/qt_window_system.h"
-#include "platform/qt/trend_window.h"
+#include "faces/qt/qt_window_system.h"
+#include "faces/qt/trend_window.h"
 #include "record/record_store.h"
 #include "record/record_time.h"
 #include "tests/qt/qt_test_environment.h"

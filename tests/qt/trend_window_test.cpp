@@ -2,7 +2,7 @@
 // cell (hits, running omissions, the dice counts of the faces), the statistics rows
 // and their formulas, a span switch that counts omissions from the span's own first
 // draw, the switch that hides the omissions, 冷热, and the fairness verdict both ways.
-#include "platform/qt/trend_window.h"
+#include "faces/qt/trend_window.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <QTableView>
 
 #include "app/live_record.h"
-#include "platform/qt/qt_window_system.h"
-#include "platform/qt/trend_grid_model.h"
+#include "faces/qt/qt_window_system.h"
+#include "faces/qt/trend_grid_model.h"
 #include "record/record_store.h"
 #include "tests/qt/qt_test_environment.h"
 #include "tests/support/manual_clock.h"

@@ -1,14 +1,14 @@
 // The advert box's fetches end at their body limit, whatever the server sends: an
 // endless body, a small compressed one that decodes to more than the limit, as a page
 // and as a picture.
-#include "platform/qt/web_fetch.h"
+#include "faces/qt/web_fetch.h"
 
 #include <gtest/gtest.h>
 
 #include <QTextDocument>
 #include <optional>
 
-#include "platform/qt/page_view.h"
+#include "faces/qt/page_view.h"
 #include "tests/qt/qt_test_environment.h"
 #include "tests/support/hostile_http_server.h"
 

@@ -1,4 +1,4 @@
-#include "platform/headless/display_width.h"
+#include "faces/headless/display_width.h"
 
 #include <gtest/gtest.h>
 

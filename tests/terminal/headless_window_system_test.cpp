@@ -1,4 +1,4 @@
-#include "platform/headless/headless_window_system.h"
+#include "faces/headless/headless_window_system.h"
 
 #include <gtest/gtest.h>
 

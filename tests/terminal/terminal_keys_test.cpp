@@ -15,7 +15,7 @@
 
 #include "app/main_window_design.h"
 #include "app/trend_display.h"
-#include "platform/headless/terminal_view.h"
+#include "faces/headless/terminal_view.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/headless/terminal_view.h"
+#include "faces/headless/terminal_view.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "app/main_view.h"
 #include "app/main_window_design.h"
 #include "base/text_split.h"
-#include "platform/headless/display_width.h"
+#include "faces/headless/display_width.h"
 
 namespace veltra {
 namespace {
