@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "base/gbk_text.h"
+#include "base/text_trim.h"
 #include "platform/file_contents.h"
 
 namespace veltra {
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
 enum class LineKind { Other, Section, Key };
 
@@ -25,13 +24,6 @@ struct Line {
     std::string name;    // UTF-8, trimmed
     std::string value;   // UTF-8, trimmed, quotes removed; keys only
 };
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::string_view Unquote(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&

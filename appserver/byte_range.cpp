@@ -4,14 +4,10 @@
 #include <charconv>
 #include <optional>
 
+#include "base/text_trim.h"
+
 namespace veltra {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // A non-empty run of decimal digits; nullopt otherwise or on overflow.
 std::optional<uint64_t> Digits(std::string_view text) {

@@ -12,6 +12,7 @@
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
 #include "base/text_integer.h"
+#include "base/text_trim.h"
 
 namespace veltra {
 namespace {
@@ -20,14 +21,6 @@ using Json = nlohmann::json;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 std::string Lower(std::string_view text) {
@@ -39,7 +32,7 @@ std::string Lower(std::string_view text) {
 
 // "1,2,3", "1 2 3" or "123" as "1,2,3"; nullopt for anything else.
 std::optional<std::string> Faces(std::string_view text) {
-    text = Trim(text);
+    text = Trim(text, kLineBlanks);
     std::string digits;
     if (text.size() == 3) {
         digits = std::string(text);
@@ -56,7 +49,7 @@ std::optional<std::string> Faces(std::string_view text) {
 
 // A draw time "yyyy-mm-dd hh:mm:ss" (also with "/" in the date or without seconds).
 std::optional<CivilTime> DrawTimeOf(std::string_view text) {
-    std::string normal(Trim(text));
+    std::string normal(Trim(text, kLineBlanks));
     const size_t space = normal.find(' ');
     if (space == std::string::npos) return std::nullopt;
     std::replace(normal.begin(), normal.begin() + static_cast<std::ptrdiff_t>(space), '/', '-');
@@ -131,7 +124,7 @@ ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetabl
     ImportRecord record =
         Checked(number, fields.period, fields.drawTime, fields.numbers, timetable, now);
     if (record.ok) {
-        const std::string_view seedText = Trim(fields.seed);
+        const std::string_view seedText = Trim(fields.seed, kLineBlanks);
         int64_t seed = 0;
         const auto [end, ec] =
             std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
@@ -186,10 +179,9 @@ bool DrawImport::Reader::Start() {
         }
         std::string_view raw = lines.Line();
         if (lines.Number() == 1 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
-        const size_t start = raw.find_first_not_of(" \t\r");
-        if (start == std::string_view::npos && status == LineReader::Status::kLine) continue;
+        if (Trim(raw, kLineBlanks).empty() && status == LineReader::Status::kLine) continue;
         const std::string where = "line " + std::to_string(lines.Number()) + ": ";
-        if (start != std::string_view::npos && raw[start] == '{') {
+        if (Trim(raw, kLineBlanks).starts_with('{')) {
             // One JSON document, read whole within its bound.
             format = Format::kJson;
             std::string bytes(raw);
@@ -234,7 +226,7 @@ bool DrawImport::Reader::Start() {
         format = Format::kCsv;
         const std::optional<std::vector<std::string>> names = CsvFields(*text);
         for (size_t c = 0; names && c < names->size(); ++c) {
-            const std::string name = Lower(Trim((*names)[c]));
+            const std::string name = Lower(Trim((*names)[c], kLineBlanks));
             const int column = static_cast<int>(c);
             if (name == "period" || name == "期号") periodColumn = column;
             if (name == "time" || name == "开奖时间") timeColumn = column;
@@ -299,7 +291,7 @@ bool DrawImport::Reader::Next(std::vector<ImportRecord>* batch) {
             done = true;
             break;
         }
-        if (Trim(lines.Line()).empty()) continue;
+        if (Trim(lines.Line(), kLineBlanks).empty()) continue;
         if (format == Format::kHistory) {
             batch->push_back(HistoryRecord(number, lines.Line(), timetable, now));
             continue;
@@ -358,7 +350,7 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
                                              std::string_view numbers,
                                              const DrawTimetable& timetable, int64_t now,
                                              DrawRow* row) {
-    period = Trim(period);
+    period = Trim(period, kLineBlanks);
     const auto quoted = [](std::string_view text) {
         return "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "…\"" : "\"");
     };
@@ -374,7 +366,10 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
                " of its day";
     }
     const std::optional<CivilTime> time = DrawTimeOf(drawTime);
-    if (!time) return "the draw time " + quoted(Trim(drawTime)) + " is not yyyy-mm-dd hh:mm:ss";
+    if (!time) {
+        return "the draw time " + quoted(Trim(drawTime, kLineBlanks)) +
+               " is not yyyy-mm-dd hh:mm:ss";
+    }
     if (time->year != day.year || time->month != day.month || time->day != day.day) {
         return "the period " + periodText + " is not of the draw time's date " +
                FormatDateTime(*time).substr(0, 10);
@@ -387,7 +382,9 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
                " (a draw is stored once it is drawn)";
     }
     const std::optional<std::string> faces = Faces(numbers);
-    if (!faces) return "the numbers " + quoted(Trim(numbers)) + " are not three faces 1..6";
+    if (!faces) {
+        return "the numbers " + quoted(Trim(numbers, kLineBlanks)) + " are not three faces 1..6";
+    }
     row->tag = kLotteryDay.tag;
     row->period = periodText;
     row->drawTime = FormatDateTime(*time);

@@ -7,18 +7,9 @@
 #include <set>
 
 #include "appserver/command_line.h"
+#include "base/text_trim.h"
 
 namespace veltra {
-namespace {
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 ServerSettingsFile::Result ServerSettingsFile::Read(const std::filesystem::path& path,
                                                     const std::filesystem::path& home) {
@@ -36,15 +27,15 @@ ServerSettingsFile::Result ServerSettingsFile::Read(const std::filesystem::path&
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         const std::string where = name + ":" + std::to_string(number) + ": ";
-        const std::string text = Trimmed(line);
+        const std::string text(Trim(line, kLineBlanks));
         if (text.empty() || text[0] == '#') continue;
         const size_t equals = text.find('=');
         if (equals == std::string::npos) {
             result.errors.push_back(where + "\"" + text + "\" is no setting (key = value)");
             continue;
         }
-        const std::string key = Trimmed(text.substr(0, equals));
-        std::string value = Trimmed(text.substr(equals + 1));
+        const std::string key(Trim(std::string_view(text).substr(0, equals), kLineBlanks));
+        std::string value(Trim(std::string_view(text).substr(equals + 1), kLineBlanks));
         const auto known = std::find_if(std::begin(kKeys), std::end(kKeys),
                                         [&](const auto& pair) { return key == pair[0]; });
         if (known == std::end(kKeys)) {

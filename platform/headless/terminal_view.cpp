@@ -19,6 +19,7 @@
 #include "app/trend_display.h"
 #include "base/printable_text.h"
 #include "base/text_split.h"
+#include "base/text_trim.h"
 #include "platform/headless/display_width.h"
 
 namespace veltra {
@@ -95,10 +96,7 @@ TerminalView::ScreenSize StandardOutputSize() {
 
 // y, yes, ok or 确定, in any letter case and with blanks around it.
 bool Accepts(std::string_view answer) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    const size_t first = answer.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return false;
-    std::string word(answer.substr(first, answer.find_last_not_of(kBlanks) - first + 1));
+    std::string word(Trim(answer));
     for (char& c : word) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
