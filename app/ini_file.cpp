@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/gbk_text.h"
+#include "base/text_case.h"
 #include "base/text_trim.h"
 #include "platform/file_contents.h"
 
@@ -31,20 +32,6 @@ std::string_view Unquote(std::string_view value) {
         return value.substr(1, value.size() - 2);
     }
     return value;
-}
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// UTF-8 never uses ASCII bytes inside a multibyte character, so folding bytes below
-// 0x80 folds exactly the ASCII letters and leaves Chinese names compared byte for byte.
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    }
-    return true;
 }
 
 Line ParseLine(std::string raw) {
@@ -113,7 +100,7 @@ struct SectionSpan {
 std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::string_view section) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind != LineKind::Section || !lines[i].named) continue;
-        if (!SameName(lines[i].name, section)) continue;
+        if (!EqualsNoCase(lines[i].name, section)) continue;
         size_t end = i + 1;
         while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
         return SectionSpan{i, end};
@@ -124,7 +111,7 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
 std::optional<size_t> FindKey(const std::vector<Line>& lines, SectionSpan span,
                               std::string_view key) {
     for (size_t i = span.header + 1; i < span.end; ++i) {
-        if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key)) return i;
+        if (lines[i].kind == LineKind::Key && EqualsNoCase(lines[i].name, key)) return i;
     }
     return std::nullopt;
 }

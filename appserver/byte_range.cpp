@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "base/text_case.h"
 #include "base/text_trim.h"
 
 namespace veltra {
@@ -18,15 +19,6 @@ std::optional<uint64_t> Digits(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace

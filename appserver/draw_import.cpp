@@ -11,6 +11,7 @@
 #include "base/draw_history_text.h"
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
+#include "base/text_case.h"
 #include "base/text_integer.h"
 #include "base/text_trim.h"
 
@@ -21,13 +22,6 @@ using Json = nlohmann::json;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return lower;
 }
 
 // "1,2,3", "1 2 3" or "123" as "1,2,3"; nullopt for anything else.
@@ -226,11 +220,11 @@ bool DrawImport::Reader::Start() {
         format = Format::kCsv;
         const std::optional<std::vector<std::string>> names = CsvFields(*text);
         for (size_t c = 0; names && c < names->size(); ++c) {
-            const std::string name = Lower(Trim((*names)[c], kLineBlanks));
+            const std::string_view name = Trim((*names)[c], kLineBlanks);
             const int column = static_cast<int>(c);
-            if (name == "period" || name == "期号") periodColumn = column;
-            if (name == "time" || name == "开奖时间") timeColumn = column;
-            if (name == "numbers" || name == "开奖号码") numbersColumn = column;
+            if (EqualsNoCase(name, "period") || name == "期号") periodColumn = column;
+            if (EqualsNoCase(name, "time") || name == "开奖时间") timeColumn = column;
+            if (EqualsNoCase(name, "numbers") || name == "开奖号码") numbersColumn = column;
         }
         if (periodColumn < 0 || timeColumn < 0 || numbersColumn < 0) {
             error = where +

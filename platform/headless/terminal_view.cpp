@@ -18,6 +18,7 @@
 #include "app/main_window_design.h"
 #include "app/trend_display.h"
 #include "base/printable_text.h"
+#include "base/text_case.h"
 #include "base/text_split.h"
 #include "base/text_trim.h"
 #include "platform/headless/display_width.h"
@@ -96,11 +97,9 @@ TerminalView::ScreenSize StandardOutputSize() {
 
 // y, yes, ok or 确定, in any letter case and with blanks around it.
 bool Accepts(std::string_view answer) {
-    std::string word(Trim(answer));
-    for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return word == "y" || word == "yes" || word == "ok" || word == "确定";
+    const std::string_view word = Trim(answer);
+    return EqualsNoCase(word, "y") || EqualsNoCase(word, "yes") || EqualsNoCase(word, "ok") ||
+           word == "确定";
 }
 
 }  // namespace
