@@ -25,12 +25,6 @@ constexpr const char* kCreate =
     " stored_at INTEGER NOT NULL"
     ") WITHOUT ROWID";
 
-std::optional<int64_t> PragmaInteger(SqliteDatabase& database, const char* sql) {
-    SqliteStatement query = database.Prepare(sql);
-    if (!query.IsValid() || query.Next() != SqliteStatement::Step::Row) return std::nullopt;
-    return query.Integer(0);
-}
-
 // The store keeps its -wal and -shm files beside it, so even reading it needs a
 // directory it may write in.
 std::string DirectoryNotWritable(const std::string& path) {
@@ -90,11 +84,11 @@ std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* e
     };
     // Only reads until the file is known to be a store (or empty): anything else is
     // left exactly as it was.
-    const std::optional<int64_t> application = PragmaInteger(*database, "PRAGMA application_id");
-    const std::optional<int64_t> version = database->UserVersion();
+    const std::optional<int64_t> application = database->QueryInteger("PRAGMA application_id");
+    const std::optional<int64_t> version = database->QueryInteger("PRAGMA user_version");
     if (!application || !version) return unreadable();
     const std::optional<int64_t> tables =
-        PragmaInteger(*database, "SELECT count(*) FROM sqlite_schema");
+        database->QueryInteger("SELECT count(*) FROM sqlite_schema");
     if (!tables) return unreadable();
     const bool empty = *application == 0 && *version == 0 && *tables == 0;
     if (!empty && *application != kApplicationId) {
@@ -240,7 +234,7 @@ std::string DrawStore::NewestPeriod() {
 }
 
 std::optional<int64_t> DrawStore::Count() {
-    const std::optional<int64_t> count = PragmaInteger(database, "SELECT count(*) FROM draws");
+    const std::optional<int64_t> count = database.QueryInteger("SELECT count(*) FROM draws");
     if (!count) readError = Reason(database, path);
     return count;
 }

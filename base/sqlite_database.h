@@ -37,9 +37,6 @@ class SqliteDatabase {
     // The first column of the first row of one query ("PRAGMA user_version",
     // "SELECT count(*) FROM t"), or nothing when it fails or returns no row.
     std::optional<int64_t> QueryInteger(std::string_view sql);
-    // PRAGMA user_version (0 in a new file), or nothing on failure. Only the draw
-    // store still calls this; it goes once that reads through QueryInteger.
-    std::optional<int64_t> UserVersion() { return QueryInteger("PRAGMA user_version"); }
 
     std::string LastError() const;
     // The last failure was another connection's lock (busy or locked): the same

@@ -68,7 +68,7 @@ TEST(DrawStore, CreatesAWalStoreWithItsSchemaVersion) {
     std::optional<SqliteDatabase> raw =
         SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadOnly, error);
     ASSERT_TRUE(raw);
-    EXPECT_EQ(raw->UserVersion(), DrawStore::kSchemaVersion);
+    EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), DrawStore::kSchemaVersion);
     SqliteStatement mode = raw->Prepare("PRAGMA journal_mode");
     ASSERT_EQ(mode.Next(), SqliteStatement::Step::Row);
     EXPECT_EQ(mode.Text(0), "wal");

@@ -52,9 +52,9 @@ TEST(SqliteDatabase, BindsRunsAndReadsBack) {
     broken.Reset();
     EXPECT_EQ(broken.Next(), SqliteStatement::Step::Error);
     EXPECT_FALSE(broken.Run());
-    EXPECT_EQ(database.UserVersion(), 0);
+    EXPECT_EQ(database.QueryInteger("PRAGMA user_version"), 0);
     ASSERT_TRUE(database.Execute("PRAGMA user_version = 3"));
-    EXPECT_EQ(database.UserVersion(), 3);
+    EXPECT_EQ(database.QueryInteger("PRAGMA user_version"), 3);
     EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM t"), 1);
     EXPECT_EQ(database.QueryInteger("SELECT n FROM t WHERE k = 'none'"), std::nullopt) << "no row";
     EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM missing"), std::nullopt);
@@ -85,7 +85,7 @@ TEST(SqliteDatabase, RefusesWhatIsNotADatabaseNamingTheFile) {
     auto database = SqliteDatabase::Open(text.string(), SqliteDatabase::Mode::ReadWrite, error);
     // SQLite opens lazily: the first statement finds out.
     if (database) {
-        EXPECT_FALSE(database->UserVersion());
+        EXPECT_FALSE(database->QueryInteger("PRAGMA user_version"));
         error = text.string() + ": " + database->LastError();
     }
     EXPECT_NE(error.find("notes.txt"), std::string::npos) << error;
