@@ -14,13 +14,13 @@
 namespace veltra {
 namespace {
 
-enum class LineKind { Other, Section, Key };
+enum class LineKind { kOther, kSection, kKey };
 
 // One line of the file. raw keeps its bytes (without the line end) so that lines the
 // writer does not change are written back exactly as they were read.
 struct Line {
     std::string raw;
-    LineKind kind = LineKind::Other;
+    LineKind kind = LineKind::kOther;
     bool named = false;  // the name decoded (a section header can fail to)
     std::string name;    // UTF-8, trimmed
     std::string value;   // UTF-8, trimmed, quotes removed; keys only
@@ -42,7 +42,7 @@ Line ParseLine(std::string raw) {
         // A line starts at a character boundary, so a leading '[' is a header even when
         // its name does not decode. It matches no name but still ends the section above.
         const std::string_view bytes = Trim(line.raw);
-        if (!bytes.empty() && bytes.front() == '[') line.kind = LineKind::Section;
+        if (!bytes.empty() && bytes.front() == '[') line.kind = LineKind::kSection;
         return line;
     }
     const std::string_view text = Trim(*decoded);
@@ -50,14 +50,14 @@ Line ParseLine(std::string raw) {
     if (text.front() == '[') {
         const size_t close = text.rfind(']');
         if (close == std::string_view::npos) return line;
-        line.kind = LineKind::Section;
+        line.kind = LineKind::kSection;
         line.named = true;
         line.name = Trim(text.substr(1, close - 1));
         return line;
     }
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos) return line;
-    line.kind = LineKind::Key;
+    line.kind = LineKind::kKey;
     line.named = true;
     line.name = Trim(text.substr(0, equals));
     line.value = Unquote(Trim(text.substr(equals + 1)));
@@ -99,10 +99,10 @@ struct SectionSpan {
 
 std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::string_view section) {
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::Section || !lines[i].named) continue;
+        if (lines[i].kind != LineKind::kSection || !lines[i].named) continue;
         if (!EqualsNoCase(lines[i].name, section)) continue;
         size_t end = i + 1;
-        while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
+        while (end < lines.size() && lines[end].kind != LineKind::kSection) ++end;
         return SectionSpan{i, end};
     }
     return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
 std::optional<size_t> FindKey(const std::vector<Line>& lines, SectionSpan span,
                               std::string_view key) {
     for (size_t i = span.header + 1; i < span.end; ++i) {
-        if (lines[i].kind == LineKind::Key && EqualsNoCase(lines[i].name, key)) return i;
+        if (lines[i].kind == LineKind::kKey && EqualsNoCase(lines[i].name, key)) return i;
     }
     return std::nullopt;
 }
@@ -147,7 +147,7 @@ IniFile::IniFile(std::filesystem::path path) : path(std::move(path)) {}
 std::string IniFile::Read(std::string_view section, std::string_view key,
                           std::string_view fallback) const {
     const FileReadResult file = ReadFileContents(path, kMaxFileBytes);
-    if (file.status != FileReadStatus::Ok) return std::string(fallback);
+    if (file.status != FileReadStatus::kOk) return std::string(fallback);
     const std::vector<Line> lines = ParseLines(file.bytes);
     const std::optional<SectionSpan> span = FindSection(lines, Trim(section));
     if (!span) return std::string(fallback);
@@ -167,7 +167,7 @@ bool IniFile::Write(std::string_view section, std::string_view key, std::string_
 
     // A file that exists but cannot be read is not rewritten: its content would be lost.
     const FileReadResult file = ReadFileContents(path, kMaxFileBytes);
-    if (file.status == FileReadStatus::Failed) return false;
+    if (file.status == FileReadStatus::kFailed) return false;
     std::vector<Line> lines = ParseLines(file.bytes);
 
     const std::optional<SectionSpan> span = FindSection(lines, section);

@@ -17,7 +17,7 @@ class SqliteStatement;
 
 class SqliteDatabase {
   public:
-    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+    enum class Mode { kReadWriteCreate, kReadWrite, kReadOnly };
 
     // Opens (or, in ReadWriteCreate, creates) the database file. On failure the
     // result is empty and error says why (SQLite's own words, with the file named).
@@ -54,7 +54,7 @@ class SqliteDatabase {
 
 class SqliteStatement {
   public:
-    enum class Step { Row, Done, Error };
+    enum class Step { kRow, kDone, kError };
 
     SqliteStatement() = default;
     SqliteStatement(SqliteStatement&&) noexcept = default;

@@ -29,13 +29,13 @@ struct Figures {
 
 // One start of each kind; false when the program did not get there.
 bool Measure(Figures& f, const std::string& url, const std::string& dir) {
-    Child helped = Spawn({f.program, "--help"}, dir, Watch::Output);
+    Child helped = Spawn({f.program, "--help"}, dir, Watch::kOutput);
     const int64_t ended = WaitForExit(helped);
     if (ended < 0) return false;
     f.helpMs.push_back(static_cast<double>(ended - helped.started) / 1e6);
     f.helpCpuMs.push_back(helped.cpuMs);
 
-    Child run = Spawn({f.program, "--headless", "--server", url}, dir, Watch::Output);
+    Child run = Spawn({f.program, "--headless", "--server", url}, dir, Watch::kOutput);
     // The first complete screen: the plan and the history rows in one write.
     const int64_t shown = WaitForText(run, {"计划：", "历史开奖："});
     if (f.libraries.empty()) f.libraries = MappedLibraries(run.pid);

@@ -51,7 +51,7 @@ bool IsUnmarkedRecord(SqliteDatabase& database) {
             database.Prepare("SELECT name FROM pragma_table_info(?1) ORDER BY cid");
         query.Bind(1, std::string_view(table));
         std::string names;
-        while (query.Next() == SqliteStatement::Step::Row) names += query.Text(0) + ",";
+        while (query.Next() == SqliteStatement::Step::kRow) names += query.Text(0) + ",";
         return names;
     };
     const std::optional<int64_t> others = database.QueryInteger(
@@ -88,7 +88,7 @@ bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::st
     database.reset();
     const std::string path = (directory / kRecordFileName).string();
     std::optional<SqliteDatabase> opened =
-        SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadWrite, error);
+        SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadWrite, error);
     if (!opened) return false;
     opened->SetBusyTimeout(0);
     const std::optional<int64_t> application = opened->QueryInteger("PRAGMA application_id");
@@ -124,7 +124,8 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     const bool fresh = !present || status.st_size == 0;
     std::string why;
     std::optional<SqliteDatabase> opened = SqliteDatabase::Open(
-        path, fresh ? SqliteDatabase::Mode::ReadWriteCreate : SqliteDatabase::Mode::ReadWrite, why);
+        path, fresh ? SqliteDatabase::Mode::kReadWriteCreate : SqliteDatabase::Mode::kReadWrite,
+        why);
     if (!opened) {
         error = why;
         return false;
@@ -157,7 +158,8 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     // back from the journal at the next open.
     {
         SqliteStatement mode = opened->Prepare("PRAGMA journal_mode=WAL");
-        if (!mode.IsValid() || mode.Next() != SqliteStatement::Step::Row || mode.Text(0) != "wal") {
+        if (!mode.IsValid() || mode.Next() != SqliteStatement::Step::kRow ||
+            mode.Text(0) != "wal") {
             return failed("cannot use write-ahead logging");
         }
     }
@@ -203,12 +205,12 @@ bool RecordStore::DecideOpen(int64_t now) {
         SqliteStatement query = database->Prepare(
             "SELECT id, plan_kind, plan_name, first_period, last_period, forecast FROM forecasts "
             "WHERE outcome=0");
-        SqliteStatement::Step step = SqliteStatement::Step::Error;
-        while ((step = query.Next()) == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step = SqliteStatement::Step::kError;
+        while ((step = query.Next()) == SqliteStatement::Step::kRow) {
             open.push_back({query.Integer(0), query.Text(1), query.Text(2), query.Text(3),
                             query.Text(4), query.Text(5)});
         }
-        if (step != SqliteStatement::Step::Done) return false;
+        if (step != SqliteStatement::Step::kDone) return false;
     }
     if (open.empty()) return true;
     SqliteStatement window = database->Prepare(
@@ -224,8 +226,8 @@ bool RecordStore::DecideOpen(int64_t now) {
         ForecastOutcome outcome = ForecastOutcome::Open;
         std::string period, numbers;
         window.Bind(1, f.first).Bind(2, f.last);
-        SqliteStatement::Step step = SqliteStatement::Step::Error;
-        while ((step = window.Next()) == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step = SqliteStatement::Step::kError;
+        while ((step = window.Next()) == SqliteStatement::Step::kRow) {
             DrawNumbers pieces;
             if (!PlanBook::SplitDraw(window.Text(1), pieces)) continue;
             if (kind->验证预测(pieces, f.forecast)) {
@@ -236,7 +238,7 @@ bool RecordStore::DecideOpen(int64_t now) {
             }
             if (window.Text(0) == f.last) outcome = ForecastOutcome::Miss;
         }
-        if (step == SqliteStatement::Step::Error) return false;
+        if (step == SqliteStatement::Step::kError) return false;
         window.Reset();
         if (outcome == ForecastOutcome::Open) continue;
         decide.Bind(1, f.id)
@@ -296,7 +298,7 @@ bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
             .Bind(3, int64_t{f.periodCount})
             .Bind(4, f.firstPeriod)
             .Bind(5, f.forecast);
-        if (find.Next() != SqliteStatement::Step::Row) return Fail("cannot read a forecast");
+        if (find.Next() != SqliteStatement::Step::kRow) return Fail("cannot read a forecast");
         f.id = find.Integer(0);
         find.Reset();
     }
@@ -309,11 +311,11 @@ std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count) {
         "SELECT period, draw_time, numbers FROM draws ORDER BY period DESC LIMIT ?1");
     query.Bind(1, int64_t{count});
     std::vector<StoredDraw> draws;
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while ((step = query.Next()) == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step = SqliteStatement::Step::kError;
+    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
         draws.push_back({query.Text(0), query.Text(1), query.Text(2)});
     }
-    if (step != SqliteStatement::Step::Done) return Unread("cannot read the draws");
+    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the draws");
     return draws;
 }
 
@@ -329,8 +331,8 @@ std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
     SqliteStatement query = database->Prepare(std::string("SELECT ") + kForecastColumns +
                                               " FROM forecasts ORDER BY issued_at DESC, id DESC");
     std::vector<LiveForecast> forecasts;
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while ((step = query.Next()) == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step = SqliteStatement::Step::kError;
+    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
         LiveForecast f;
         f.id = query.Integer(0);
         f.planKind = query.Text(1);
@@ -348,7 +350,7 @@ std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
         f.decidedAt = query.Integer(13);
         forecasts.push_back(std::move(f));
     }
-    if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
+    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the forecasts");
     return forecasts;
 }
 
@@ -361,8 +363,8 @@ std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
         "ORDER BY plan_kind, plan_name, period_count");
     query.Bind(1, since);
     std::map<std::tuple<std::string, std::string, int>, RecordTally> grouped;
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while ((step = query.Next()) == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step = SqliteStatement::Step::kError;
+    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
         const int periods = static_cast<int>(query.Integer(2));
         RecordTally& t = grouped[{query.Text(0), query.Text(1), periods}];
         t.planKind = query.Text(0);
@@ -373,7 +375,7 @@ std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
         if (query.Integer(3) == static_cast<int64_t>(ForecastOutcome::Hit)) t.hits += n;
         t.chanceSum += n * WindowChance(static_cast<int>(query.Integer(4)), periods);
     }
-    if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
+    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the forecasts");
     std::vector<RecordTally> tallies;
     for (auto& [key, tally] : grouped) tallies.push_back(std::move(tally));
     return tallies;

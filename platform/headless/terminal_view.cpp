@@ -531,13 +531,13 @@ void TerminalView::DrawScreen(const Shown& now) {
 MessageResult TerminalView::Answer(const std::string& text, MessageButtons buttons) {
     // The windows' state first, so the box follows what led to it.
     Flush();
-    const bool offer = buttons == MessageButtons::OkCancel;
-    MessageResult result = MessageResult::Ok;
+    const bool offer = buttons == MessageButtons::kOkCancel;
+    MessageResult result = MessageResult::kOk;
     std::string how;  // how an OK/Cancel box was answered
     if (offer && acceptUpdate) {
         how = "确定（自动接受）";
     } else if (offer && !inputIsTerminal) {
-        result = MessageResult::Cancel;
+        result = MessageResult::kCancel;
         how = "取消（标准输入不是终端）";
     }
     if (outputIsTerminal) {
@@ -558,9 +558,10 @@ MessageResult TerminalView::Answer(const std::string& text, MessageButtons butto
     RestoreKeys();
     std::string line;
     // End of input, or a read cut short by Ctrl+C, declines.
-    result = std::getline(input, line) && Accepts(line) ? MessageResult::Ok : MessageResult::Cancel;
+    result =
+        std::getline(input, line) && Accepts(line) ? MessageResult::kOk : MessageResult::kCancel;
     if (keys) EnableKeys(keysFd);
-    how = result == MessageResult::Ok ? "确定" : "取消";
+    how = result == MessageResult::kOk ? "确定" : "取消";
     if (outputIsTerminal) {
         message += "  确定/取消：" + how;
         // The prompt and the typed answer moved the cursor: draw the whole screen again.

@@ -42,7 +42,7 @@ std::vector<LiveForecast> Kept(const std::filesystem::path& data) {
 std::string RunProgram(const std::string& server, const std::filesystem::path& work, int draws) {
     Child child = Spawn({VELTRA_PROGRAM, "--headless", "--server", server, "--data-dir",
                          (work / "data").string()},
-                        work.string(), Watch::Output);
+                        work.string(), Watch::kOutput);
     EXPECT_GT(WaitForText(child, {"实盘记录：", "历史开奖："}), 0) << child.text;
     std::string period = ShownPeriod(child.text);
     EXPECT_FALSE(period.empty()) << child.text;

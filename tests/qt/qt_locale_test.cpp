@@ -41,7 +41,7 @@ std::string UserLocaleEnvironment::error;
 // Registered in this order: the locale first, then the application that adopts it.
 const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new UserLocaleEnvironment);
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 constexpr int64_t k1005 = 1796954700;
 constexpr const char* kProduct = "Veltra吉林快3平刷和值大小";

@@ -130,7 +130,7 @@ TEST(RecordStore, AReadThatFailsIsAFailureNeverAnEmptyRecord) {
     ASSERT_EQ(store.Tallies(0).value().size(), 1u);
     // Another program breaks the file under the open store.
     auto other = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::ReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("DROP TABLE forecasts; DROP TABLE draws;"));
     EXPECT_FALSE(store.Forecasts());
@@ -181,7 +181,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
 void MakeDatabase(const std::filesystem::path& path, const std::string& statements) {
     std::string error;
     auto database =
-        SqliteDatabase::Open(path.string(), SqliteDatabase::Mode::ReadWriteCreate, error);
+        SqliteDatabase::Open(path.string(), SqliteDatabase::Mode::kReadWriteCreate, error);
     ASSERT_TRUE(database) << error;
     ASSERT_TRUE(database->Execute(statements)) << database->LastError();
 }
@@ -275,7 +275,7 @@ TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
     }
     std::string error;
     auto raw = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
-                                    SqliteDatabase::Mode::ReadWrite, error);
+                                    SqliteDatabase::Mode::kReadWrite, error);
     ASSERT_TRUE(raw) << error;
     EXPECT_EQ(raw->QueryInteger("PRAGMA application_id"), kRecordApplicationId) << "now marked";
     EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 1);
@@ -301,15 +301,15 @@ TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
 // Every forecast stored has the draw it was issued after: a write is whole or absent.
 void ExpectWholeWrites(const std::filesystem::path& data) {
     std::string error;
-    auto database =
-        SqliteDatabase::Open((data / "record.db").string(), SqliteDatabase::Mode::ReadWrite, error);
+    auto database = SqliteDatabase::Open((data / "record.db").string(),
+                                         SqliteDatabase::Mode::kReadWrite, error);
     ASSERT_TRUE(database) << error;
     SqliteStatement check = database->Prepare("PRAGMA integrity_check");
-    ASSERT_EQ(check.Next(), SqliteStatement::Step::Row);
+    ASSERT_EQ(check.Next(), SqliteStatement::Step::kRow);
     EXPECT_EQ(check.Text(0), "ok");
     SqliteStatement counts =
         database->Prepare("SELECT (SELECT count(*) FROM draws), (SELECT count(*) FROM forecasts)");
-    ASSERT_EQ(counts.Next(), SqliteStatement::Step::Row);
+    ASSERT_EQ(counts.Next(), SqliteStatement::Step::kRow);
     EXPECT_EQ(counts.Integer(0), counts.Integer(1));
 }
 
