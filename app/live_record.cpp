@@ -169,10 +169,10 @@ RecordView LiveRecord::View(bool notify) {
         if (chance == chanceTexts.end()) {
             chance = chanceTexts.emplace(chanceKey, ChanceText(f)).first;
         }
-        if (f.outcome != ForecastOutcome::Open) {
+        if (f.outcome != ForecastOutcome::kOpen) {
             auto& [week, all] = tallies[Key{f.planKind, f.planName, f.periodCount}];
             const double p = WindowChance(f.chanceOutcomes, f.periodCount);
-            const bool hit = f.outcome == ForecastOutcome::Hit;
+            const bool hit = f.outcome == ForecastOutcome::kHit;
             for (RecordTally* t : {&all, f.issuedAt >= weekStart ? &week : nullptr}) {
                 if (!t) continue;
                 ++t->decided;

@@ -223,7 +223,7 @@ bool RecordStore::DecideOpen(int64_t now) {
     for (const Open& f : open) {
         const std::unique_ptr<PlanKind> kind = KindForPlanType(f.kind, f.name);
         if (!kind) continue;  // a plan type this version does not know: left open
-        ForecastOutcome outcome = ForecastOutcome::Open;
+        ForecastOutcome outcome = ForecastOutcome::kOpen;
         std::string period, numbers;
         window.Bind(1, f.first).Bind(2, f.last);
         SqliteStatement::Step step = SqliteStatement::Step::kError;
@@ -231,16 +231,16 @@ bool RecordStore::DecideOpen(int64_t now) {
             DrawNumbers pieces;
             if (!PlanBook::SplitDraw(window.Text(1), pieces)) continue;
             if (kind->验证预测(pieces, f.forecast)) {
-                outcome = ForecastOutcome::Hit;
+                outcome = ForecastOutcome::kHit;
                 period = window.Text(0);
                 numbers = window.Text(1);
                 break;
             }
-            if (window.Text(0) == f.last) outcome = ForecastOutcome::Miss;
+            if (window.Text(0) == f.last) outcome = ForecastOutcome::kMiss;
         }
         if (step == SqliteStatement::Step::kError) return false;
         window.Reset();
-        if (outcome == ForecastOutcome::Open) continue;
+        if (outcome == ForecastOutcome::kOpen) continue;
         decide.Bind(1, f.id)
             .Bind(2, static_cast<int64_t>(outcome))
             .Bind(3, period)
@@ -372,7 +372,7 @@ std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
         t.periodCount = periods;
         const auto n = static_cast<int>(query.Integer(5));
         t.decided += n;
-        if (query.Integer(3) == static_cast<int64_t>(ForecastOutcome::Hit)) t.hits += n;
+        if (query.Integer(3) == static_cast<int64_t>(ForecastOutcome::kHit)) t.hits += n;
         t.chanceSum += n * WindowChance(static_cast<int>(query.Integer(4)), periods);
     }
     if (step != SqliteStatement::Step::kDone) return Unread("cannot read the forecasts");

@@ -21,7 +21,7 @@ inline constexpr int64_t kRecordApplicationId = 0x564C5243;
 // fails busy.
 inline constexpr int kRecordBusyMilliseconds = 5000;
 
-enum class ForecastOutcome : int { Open = 0, Miss = 1, Hit = 2 };
+enum class ForecastOutcome : int { kOpen = 0, kMiss = 1, kHit = 2 };
 
 struct StoredDraw {
     std::string period;
@@ -40,7 +40,7 @@ struct LiveForecast {
     int64_t issuedAt = 0;    // Unix seconds
     std::string issuedText;  // the same in the lottery's zone, "YYYY-MM-DD HH:MM:SS"
     int chanceOutcomes = 0;  // outcomes of one draw (of 216) the forecast hits
-    ForecastOutcome outcome = ForecastOutcome::Open;
+    ForecastOutcome outcome = ForecastOutcome::kOpen;
     std::string hitPeriod;   // the draw that hit it
     std::string hitNumbers;
     int64_t decidedAt = 0;

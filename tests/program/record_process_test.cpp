@@ -68,7 +68,7 @@ TEST(RecordProcess, TheSecondRunHoldsTheFirstRunsForecastsAndMore) {
         << "nothing live yet at start: " << first;
     const std::vector<LiveForecast> afterFirst = Kept(work.Path() / "data");
     ASSERT_GE(afterFirst.size(), 2u) << first;
-    EXPECT_NE(afterFirst.back().outcome, ForecastOutcome::Open) << "decided by the second draw";
+    EXPECT_NE(afterFirst.back().outcome, ForecastOutcome::kOpen) << "decided by the second draw";
 
     const std::string second = RunProgram(server.MainUrl(), work.Path(), 1);
     EXPECT_EQ(second.find("全部 预测0期"), std::string::npos)

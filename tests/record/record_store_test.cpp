@@ -75,7 +75,7 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
     EXPECT_EQ(forecasts[0].lastPeriod, "20261211014");
     EXPECT_EQ(forecasts[0].forecast, "大");
     EXPECT_EQ(forecasts[0].chanceOutcomes, 108);
-    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Open);
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::kOpen);
 }
 
 TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
@@ -88,7 +88,7 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     // 012 small, 013 big: a hit at 013, 014 changes nothing.
     std::vector<LiveForecast> none;
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211012", "1,1,1"), 2, none));
-    EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::Open);
+    EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::kOpen);
     std::vector<LiveForecast> next = {Forecast("20261211013", 2, "小")};
     next[0].firstPeriod = "20261211014";
     next[0].lastPeriod = "20261211015";
@@ -97,14 +97,14 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     std::vector<LiveForecast> forecasts = store.Forecasts().value();
     ASSERT_EQ(forecasts.size(), 2u);
     const LiveForecast& first = forecasts[1];
-    EXPECT_EQ(first.outcome, ForecastOutcome::Hit);
+    EXPECT_EQ(first.outcome, ForecastOutcome::kHit);
     EXPECT_EQ(first.hitPeriod, "20261211013");
     EXPECT_EQ(first.hitNumbers, "6,6,6");
-    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Open) << "014 missed, 015 still to come";
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::kOpen) << "014 missed, 015 still to come";
     // Draws that come in at a start-up decide too: 015 big, the window's last: missed.
     ASSERT_TRUE(store.AddDraws({Draw("20261211015", "4,4,5")}, 5));
     forecasts = store.Forecasts().value();
-    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Miss);
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::kMiss);
     EXPECT_EQ(forecasts[0].hitPeriod, "");
 
     const std::vector<RecordTally> tallies = store.Tallies(0).value();
