@@ -65,7 +65,7 @@ std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* e
     std::string why;
     std::optional<SqliteDatabase> database = SqliteDatabase::Open(
         path, fresh ? SqliteDatabase::Mode::kReadWriteCreate : SqliteDatabase::Mode::kReadWrite,
-        why);
+        &why);
     if (!database) {
         // SQLite says only that it cannot open the file; a directory that refuses a new
         // file is the usual reason and is named.

@@ -14,7 +14,7 @@ void SqliteStatement::Finalizer::operator()(sqlite3_stmt* handle) const {
 SqliteDatabase::SqliteDatabase(sqlite3* handle) : connection(handle) {}
 
 std::optional<SqliteDatabase> SqliteDatabase::Open(const std::string& path, Mode mode,
-                                                   std::string& error) {
+                                                   std::string* error) {
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
         case Mode::kReadWriteCreate:
@@ -30,7 +30,7 @@ std::optional<SqliteDatabase> SqliteDatabase::Open(const std::string& path, Mode
     sqlite3* handle = nullptr;
     const int status = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     if (status != SQLITE_OK) {
-        error = path + ": " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(status));
+        *error = path + ": " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(status));
         sqlite3_close_v2(handle);
         return std::nullopt;
     }

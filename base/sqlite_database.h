@@ -19,10 +19,10 @@ class SqliteDatabase {
   public:
     enum class Mode { kReadWriteCreate, kReadWrite, kReadOnly };
 
-    // Opens (or, in ReadWriteCreate, creates) the database file. On failure the
-    // result is empty and error says why (SQLite's own words, with the file named).
+    // Opens (or, in kReadWriteCreate, creates) the database file. On failure the
+    // result is empty and *error says why (SQLite's own words, with the file named).
     static std::optional<SqliteDatabase> Open(const std::string& path, Mode mode,
-                                              std::string& error);
+                                              std::string* error);
 
     SqliteDatabase(SqliteDatabase&&) noexcept = default;
     SqliteDatabase& operator=(SqliteDatabase&&) noexcept = default;

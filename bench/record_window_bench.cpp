@@ -49,7 +49,7 @@ bool Fill(const std::filesystem::path& data) {
         return false;
     }
     auto database = veltra::SqliteDatabase::Open((data / veltra::kRecordFileName).string(),
-                                                 veltra::SqliteDatabase::Mode::kReadWrite, error);
+                                                 veltra::SqliteDatabase::Mode::kReadWrite, &error);
     if (!database) return false;
     veltra::SqliteTransaction transaction(*database);
     auto draw = database->Prepare(

@@ -88,7 +88,7 @@ bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::st
     database.reset();
     const std::string path = (directory / kRecordFileName).string();
     std::optional<SqliteDatabase> opened =
-        SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadWrite, error);
+        SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadWrite, &error);
     if (!opened) return false;
     opened->SetBusyTimeout(0);
     const std::optional<int64_t> application = opened->QueryInteger("PRAGMA application_id");
@@ -125,7 +125,7 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     std::string why;
     std::optional<SqliteDatabase> opened = SqliteDatabase::Open(
         path, fresh ? SqliteDatabase::Mode::kReadWriteCreate : SqliteDatabase::Mode::kReadWrite,
-        why);
+        &why);
     if (!opened) {
         error = why;
         return false;

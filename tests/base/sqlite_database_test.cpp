@@ -14,7 +14,7 @@ using test::TempDir;
 SqliteDatabase OpenIn(const TempDir& dir) {
     std::string error;
     auto database = SqliteDatabase::Open((dir.Path() / "t.db").string(),
-                                         SqliteDatabase::Mode::kReadWriteCreate, error);
+                                         SqliteDatabase::Mode::kReadWriteCreate, &error);
     EXPECT_TRUE(database) << error;
     return std::move(*database);
 }
@@ -82,7 +82,7 @@ TEST(SqliteDatabase, RefusesWhatIsNotADatabaseNamingTheFile) {
     TempDir dir;
     const auto text = dir.Write("notes.txt", std::string(4096, 'x'));
     std::string error;
-    auto database = SqliteDatabase::Open(text.string(), SqliteDatabase::Mode::kReadWrite, error);
+    auto database = SqliteDatabase::Open(text.string(), SqliteDatabase::Mode::kReadWrite, &error);
     // SQLite opens lazily: the first statement finds out.
     if (database) {
         EXPECT_FALSE(database->QueryInteger("PRAGMA user_version"));
@@ -92,7 +92,7 @@ TEST(SqliteDatabase, RefusesWhatIsNotADatabaseNamingTheFile) {
 
     error.clear();
     EXPECT_FALSE(SqliteDatabase::Open((dir.Path() / "missing" / "x.db").string(),
-                                      SqliteDatabase::Mode::kReadWriteCreate, error));
+                                      SqliteDatabase::Mode::kReadWriteCreate, &error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 

@@ -138,7 +138,7 @@ TEST(RecordRuns, ARecordThatCannotBeReadIsSaidAndNotExported) {
     ASSERT_TRUE(fixture.Start(p));
     std::string error;
     auto other = SqliteDatabase::Open((data / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::kReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("DROP TABLE forecasts"));
 
@@ -173,7 +173,7 @@ TEST(RecordRuns, ARecordAnotherProgramHoldsDelaysNoDrawAndCatchesUpWhenFreed) {
     }
     std::string error;
     auto other = SqliteDatabase::Open((data / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::kReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("BEGIN EXCLUSIVE"));
 

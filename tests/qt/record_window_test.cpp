@@ -193,7 +193,7 @@ TEST_F(RecordWindowTest, ARecordThatCannotBeReadIsSaidAndNothingIsExported) {
     // Another program breaks the file while the window is open.
     std::string error;
     auto other = SqliteDatabase::Open((dir.Path() / "data" / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::kReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("DROP TABLE forecasts"));
 

@@ -130,7 +130,7 @@ TEST(RecordStore, AReadThatFailsIsAFailureNeverAnEmptyRecord) {
     ASSERT_EQ(store.Tallies(0).value().size(), 1u);
     // Another program breaks the file under the open store.
     auto other = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::kReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("DROP TABLE forecasts; DROP TABLE draws;"));
     EXPECT_FALSE(store.Forecasts());
@@ -181,7 +181,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
 void MakeDatabase(const std::filesystem::path& path, const std::string& statements) {
     std::string error;
     auto database =
-        SqliteDatabase::Open(path.string(), SqliteDatabase::Mode::kReadWriteCreate, error);
+        SqliteDatabase::Open(path.string(), SqliteDatabase::Mode::kReadWriteCreate, &error);
     ASSERT_TRUE(database) << error;
     ASSERT_TRUE(database->Execute(statements)) << database->LastError();
 }
@@ -275,7 +275,7 @@ TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
     }
     std::string error;
     auto raw = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
-                                    SqliteDatabase::Mode::kReadWrite, error);
+                                    SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(raw) << error;
     EXPECT_EQ(raw->QueryInteger("PRAGMA application_id"), kRecordApplicationId) << "now marked";
     EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 1);
@@ -302,7 +302,7 @@ TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
 void ExpectWholeWrites(const std::filesystem::path& data) {
     std::string error;
     auto database = SqliteDatabase::Open((data / "record.db").string(),
-                                         SqliteDatabase::Mode::kReadWrite, error);
+                                         SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(database) << error;
     SqliteStatement check = database->Prepare("PRAGMA integrity_check");
     ASSERT_EQ(check.Next(), SqliteStatement::Step::kRow);
