@@ -69,7 +69,7 @@ bool LiveRecord::TakeResults() {
     bool news = now.written != written.written || now.waiting != written.waiting;
     if (now.opened && !reader.IsOpen()) {
         std::string error;
-        if (!reader.OpenForReading(directory, error)) Report(error);
+        if (!reader.OpenForReading(directory, &error)) Report(error);
         news = true;
     }
     if (!now.problem.empty() && now.problem != written.problem) {

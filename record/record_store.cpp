@@ -84,16 +84,16 @@ void RecordStore::SetBusyWait(int milliseconds) {
     if (database) database->SetBusyTimeout(milliseconds);
 }
 
-bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::string& error) {
+bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::string* error) {
     database.reset();
     const std::string path = (directory / kRecordFileName).string();
     std::optional<SqliteDatabase> opened =
-        SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadWrite, &error);
+        SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadWrite, error);
     if (!opened) return false;
     opened->SetBusyTimeout(0);
     const std::optional<int64_t> application = opened->QueryInteger("PRAGMA application_id");
     if (application != kRecordApplicationId) {
-        error = path + ": not a record (" + opened->LastError() + ")";
+        *error = path + ": not a record (" + opened->LastError() + ")";
         return false;
     }
     database = std::move(opened);
@@ -102,14 +102,14 @@ bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::st
     return true;
 }
 
-bool RecordStore::Open(const std::filesystem::path& directory, std::string& error) {
+bool RecordStore::Open(const std::filesystem::path& directory, std::string* error) {
     database.reset();
     openBusy = false;
     std::error_code made;
     std::filesystem::create_directories(directory, made);
     const std::string path = (directory / kRecordFileName).string();
     const auto refuse = [&](const std::string& why) {
-        error = path + ": " + why;
+        *error = path + ": " + why;
         return false;
     };
     // A link is followed to a file (the user's own data directory), but a link to
@@ -127,7 +127,7 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
         path, fresh ? SqliteDatabase::Mode::kReadWriteCreate : SqliteDatabase::Mode::kReadWrite,
         &why);
     if (!opened) {
-        error = why;
+        *error = why;
         return false;
     }
     opened->SetBusyTimeout(busyMilliseconds);

@@ -61,15 +61,15 @@ class RecordStore {
     // Opens or creates record.db in directory (created when missing) and makes sure its
     // tables exist. The file is only read until it is known to be a record of ours (or
     // empty); anything else is refused byte for byte as it was. False, with the file
-    // and the reason in error, when it cannot be opened, created or written, or is no
+    // and the reason in *error, when it cannot be opened, created or written, or is no
     // record of ours.
-    bool Open(const std::filesystem::path& directory, std::string& error);
+    bool Open(const std::filesystem::path& directory, std::string* error);
     // After a failed Open: it failed only because another connection held the file's
     // lock, so a later Open may succeed.
     bool OpenBusy() const { return openBusy; }
     // Opens an existing record of ours for reading only: nothing is written through
     // it, and its reads never wait for another connection's lock (they fail instead).
-    bool OpenForReading(const std::filesystem::path& directory, std::string& error);
+    bool OpenForReading(const std::filesystem::path& directory, std::string* error);
     // How long statements wait out another connection's lock.
     void SetBusyWait(int milliseconds);
     bool IsOpen() const { return database.has_value(); }

@@ -34,7 +34,7 @@ std::string ShownPeriod(const std::string& text) {
 std::vector<LiveForecast> Kept(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
-    EXPECT_TRUE(store.Open(data, error)) << error;
+    EXPECT_TRUE(store.Open(data, &error)) << error;
     return store.Forecasts().value_or(std::vector<LiveForecast>{});
 }
 

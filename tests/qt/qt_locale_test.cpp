@@ -85,7 +85,7 @@ TEST(QtLocale, TheRecordWindowWritesPercentagesWithADot) {
         // An earlier run's record: three forecasts of one period, two of them hit.
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(dir.Path() / "data", error)) << error;
+        ASSERT_TRUE(store.Open(dir.Path() / "data", &error)) << error;
         const char* draws[] = {"20261211001", "20261211002", "20261211003", "20261211004"};
         const char* numbers[] = {"1,2,3", "6,6,6", "1,1,1", "5,5,6"};
         for (int i = 0; i < 4; ++i) {

@@ -40,7 +40,7 @@ struct NoLaunch : ProcessLauncher {
 void EarlierRuns(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     std::string period = "20261209005";
     uint32_t state = 12345;
     for (int i = 0; i < 2 * 82 - 10; ++i) {

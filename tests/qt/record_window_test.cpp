@@ -49,7 +49,7 @@ std::string Cell(QTableView* table, int row, int column) {
 void EarlierRuns(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     std::string period = "20261208001";
     for (int i = 0; i < kOldDraws; ++i) {
         LiveForecast f;

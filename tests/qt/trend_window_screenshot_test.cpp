@@ -30,7 +30,7 @@ TEST(TrendWindowScreenshot, WithTwoDaysOfDraws) {
     {
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+        ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
         std::vector<StoredDraw> draws;
         std::string period = "20261210001";
         uint32_t state = 12345;

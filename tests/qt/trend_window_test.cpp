@@ -64,7 +64,7 @@ class TrendWindowTest : public ::testing::Test {
         {
             RecordStore store;
             std::string error;
-            ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+            ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
             ASSERT_TRUE(store.AddDraws(draws, k1005));
         }
         clock.now = k1005;

@@ -50,7 +50,7 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
     {
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(data, error)) << error;
+        ASSERT_TRUE(store.Open(data, &error)) << error;
         ASSERT_TRUE(store.AddDraws({Draw("20261211009", "1,1,2"), Draw("20261211010", "6,6,5")},
                                    100));
         std::vector<LiveForecast> issued = {Forecast("20261211011", 3, "大")};
@@ -63,7 +63,7 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
     }
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     const std::vector<StoredDraw> draws = store.NewestDraws(10).value();
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(draws[0].period, "20261211011");
@@ -82,7 +82,7 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     TempDir dir;
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
     std::vector<LiveForecast> issued = {Forecast("20261211011", 3, "大")};
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 1, issued));
     // 012 small, 013 big: a hit at 013, 014 changes nothing.
@@ -123,7 +123,7 @@ TEST(RecordStore, AReadThatFailsIsAFailureNeverAnEmptyRecord) {
     TempDir dir;
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
     std::vector<LiveForecast> issued = {Forecast("20261211011", 1, "大")};
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 1, issued));
     ASSERT_TRUE(store.AddDraws({Draw("20261211012", "6,6,6")}, 2));
@@ -151,7 +151,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
     dir.Write("corrupt/record.db", garbage);
     RecordStore store;
     std::string error;
-    EXPECT_FALSE(store.Open(corrupt, error));
+    EXPECT_FALSE(store.Open(corrupt, &error));
     EXPECT_NE(error.find("record.db"), std::string::npos) << error;
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(test::FileBytes(corrupt / "record.db"), garbage);
@@ -161,7 +161,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
     // A data directory that cannot be made (a file is in the way).
     dir.Write("file", "x");
     error.clear();
-    EXPECT_FALSE(store.Open(dir.Path() / "file" / "data", error));
+    EXPECT_FALSE(store.Open(dir.Path() / "file" / "data", &error));
     EXPECT_FALSE(error.empty());
 
     // A directory the user may not write to (root may write anywhere).
@@ -170,7 +170,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
         std::filesystem::create_directories(locked);
         chmod(locked.c_str(), 0500);
         error.clear();
-        EXPECT_FALSE(store.Open(locked, error));
+        EXPECT_FALSE(store.Open(locked, &error));
         EXPECT_FALSE(error.empty());
         chmod(locked.c_str(), 0700);
     }
@@ -250,7 +250,7 @@ TEST(RecordStore, AFileNotOursOrNewerIsReadOnlyAndLeftByteForByte) {
         const std::string otherBefore = test::FileBytes(other);
         RecordStore store;
         std::string error;
-        EXPECT_FALSE(store.Open(data, error)) << c.name;
+        EXPECT_FALSE(store.Open(data, &error)) << c.name;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
         EXPECT_FALSE(store.OpenBusy()) << c.name;
         if (regular) {
@@ -268,7 +268,7 @@ TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
     {
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+        ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
         ASSERT_EQ(store.DrawCount(), 1);
         std::vector<LiveForecast> issued = {Forecast("20261211002", 1, "大")};
         ASSERT_TRUE(store.AddLiveDraw(Draw("20261211002", "6,6,6"), 2, issued));
@@ -281,7 +281,7 @@ TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
     EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 1);
     EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM forecasts"), 1);
     RecordStore again;
-    EXPECT_TRUE(again.Open(dir.Path(), error)) << error;
+    EXPECT_TRUE(again.Open(dir.Path(), &error)) << error;
 }
 
 // Writes live draws with one forecast each, period after period, for ever; reports each
@@ -289,7 +289,7 @@ TEST(RecordStore, TheFirstReleasesRecordIsAdoptedWithItsDraws) {
 [[noreturn]] void WriteForEver(const std::filesystem::path& data, int first, int writeEnd) {
     RecordStore store;
     std::string error;
-    if (!store.Open(data, error)) _exit(2);
+    if (!store.Open(data, &error)) _exit(2);
     for (int i = first;; ++i) {
         const std::string period = "2026" + std::to_string(1000000 + i).substr(1);
         std::vector<LiveForecast> issued = {Forecast(period, 1, i % 2 ? "大" : "小", i)};
@@ -341,7 +341,7 @@ TEST(RecordStore, AWriterKilledAtAnyMomentLeavesWholeTransactions) {
     }
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     EXPECT_GE(store.DrawCount().value(), 20 * 1 + 0);
 }
 
@@ -351,7 +351,7 @@ TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
     {
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(data, error)) << error;
+        ASSERT_TRUE(store.Open(data, &error)) << error;
     }
     constexpr int kWrites = 200;
     pid_t children[2];
@@ -361,7 +361,7 @@ TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
         if (children[c] == 0) {
             RecordStore store;
             std::string error;
-            if (!store.Open(data, error)) _exit(2);
+            if (!store.Open(data, &error)) _exit(2);
             for (int i = 0; i < kWrites; ++i) {
                 const int n = c * 10000 + i + 1;
                 const std::string period = "2026" + std::to_string(1000000 + n).substr(1);
@@ -378,7 +378,7 @@ TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
     }
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     EXPECT_EQ(store.DrawCount(), 2 * kWrites);
     EXPECT_EQ(store.Forecasts().value().size(), 2u * kWrites);
     ExpectWholeWrites(data);
