@@ -131,13 +131,6 @@ ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetabl
     return record;
 }
 
-// A line's text in UTF-8: as it is when it is UTF-8, else converted from GBK; nullopt
-// when it is neither.
-std::optional<std::string> LineText(std::string_view line) {
-    if (IsValidUtf8(line)) return std::string(line);
-    return GbkToUtf8(line);
-}
-
 }  // namespace
 
 DrawImport::Result DrawImport::Parse(std::string_view bytes, const DrawTimetable& timetable,
@@ -186,16 +179,12 @@ bool DrawImport::Reader::Start() {
                                                       : "cannot read the source";
                 return false;
             }
-            std::string text;
-            if (IsValidUtf8(bytes)) {
-                text = std::move(bytes);
-            } else if (std::optional<std::string> converted = GbkToUtf8(bytes)) {
-                text = std::move(*converted);
-            } else {
+            const std::optional<std::string> text = Utf8OrGbkToUtf8(std::move(bytes));
+            if (!text) {
                 error = "the text is neither UTF-8 nor GBK";
                 return false;
             }
-            Result parsed = ParseJson(text, timetable, now);
+            Result parsed = ParseJson(*text, timetable, now);
             if (!parsed.ok) {
                 error = std::move(parsed.error);
                 return false;
@@ -207,7 +196,7 @@ bool DrawImport::Reader::Start() {
             error = where + TooLongLineText();
             return false;
         }
-        const std::optional<std::string> text = LineText(raw);
+        const std::optional<std::string> text = Utf8OrGbkToUtf8(raw);
         if (text && text->find("|+|") != std::string::npos) {
             format = Format::kHistory;
             first = HistoryRecord(lines.Number(), raw, timetable, now);
@@ -290,7 +279,7 @@ bool DrawImport::Reader::Next(std::vector<ImportRecord>* batch) {
             batch->push_back(HistoryRecord(number, lines.Line(), timetable, now));
             continue;
         }
-        const std::optional<std::string> text = LineText(lines.Line());
+        const std::optional<std::string> text = Utf8OrGbkToUtf8(lines.Line());
         if (!text) {
             batch->push_back(Refused(number, "the line is neither UTF-8 nor GBK"));
             continue;
