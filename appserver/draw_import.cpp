@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/civil_time.h"
+#include "base/dice_faces.h"
 #include "base/draw_day.h"
 #include "base/draw_history_text.h"
 #include "base/gbk_text.h"
@@ -27,18 +28,16 @@ bool IsDigit(char c) {
 // "1,2,3", "1 2 3" or "123" as "1,2,3"; nullopt for anything else.
 std::optional<std::string> Faces(std::string_view text) {
     text = Trim(text, kLineBlanks);
-    std::string digits;
+    std::string numbers;
     if (text.size() == 3) {
-        digits = std::string(text);
+        numbers = {text[0], ',', text[1], ',', text[2]};
     } else if (text.size() == 5 && text[1] == text[3] && (text[1] == ',' || text[1] == ' ')) {
-        digits = {text[0], text[2], text[4]};
+        numbers = {text[0], ',', text[2], ',', text[4]};
     } else {
         return std::nullopt;
     }
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '1' && c <= '6'; })) {
-        return std::nullopt;
-    }
-    return std::string{digits[0], ',', digits[1], ',', digits[2]};
+    if (!FacesOfNumbers(numbers)) return std::nullopt;
+    return numbers;
 }
 
 // A draw time "yyyy-mm-dd hh:mm:ss" (also with "/" in the date or without seconds).
