@@ -8,6 +8,7 @@
 
 #include "appserver/command_line.h"
 #include "base/text_trim.h"
+#include "platform/xdg_directories.h"
 
 namespace veltra {
 
@@ -69,13 +70,8 @@ ServerSettingsFile::Result ServerSettingsFile::Read(const std::filesystem::path&
 
 std::filesystem::path ServerSettingsFile::DefaultPath(
     const std::function<const char*(const char*)>& environment) {
-    const std::filesystem::path tail = std::filesystem::path("veltra-jlk3") / "appserver.conf";
-    const char* config = environment("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    if (config && config[0] == '/') return std::filesystem::path(config) / tail;
-    const char* home = environment("HOME");
-    if (home && home[0] == '/') return std::filesystem::path(home) / ".config" / tail;
-    return {};
+    const std::filesystem::path directory = XdgConfigDirectory(environment);
+    return directory.empty() ? directory : directory / "appserver.conf";
 }
 
 std::vector<std::string> ServerSettingsFile::Merge(const std::vector<std::string>& fileArgs,
