@@ -7,11 +7,11 @@ namespace veltra {
 
 // Why start-up ended the program, for a face that says more than the message box did.
 enum class StartupFailure {
-    None,
-    ServerUnreachable,  // no endpoint answered the initialisation
-    UpdateDeclined,     // a newer version was offered and declined
-    DrawsUnavailable,   // the recent draws could not be fetched
-    Interrupted,        // Ctrl+C while connecting
+    kNone,
+    kServerUnreachable,  // no endpoint answered the initialisation
+    kUpdateDeclined,     // a newer version was offered and declined
+    kDrawsUnavailable,   // the recent draws could not be fetched
+    kInterrupted,        // Ctrl+C while connecting
 };
 
 struct AppState {
@@ -20,7 +20,7 @@ struct AppState {
     bool notifyDraws = false;      // a desktop notification on every live draw
     std::string settingsPath;
     std::string updaterPath;
-    StartupFailure startupFailure = StartupFailure::None;
+    StartupFailure startupFailure = StartupFailure::kNone;
 };
 
 }  // namespace veltra

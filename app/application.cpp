@@ -112,7 +112,7 @@ bool Application::Start(int& exitCode) {
         if (!environment.updateError.empty()) {
             windows.ShowMessage("更新失败，程序没有改动，仍是版本 " + profile.version + "。\r\n" +
                                     environment.updateError,
-                                MessageButtons::Ok);
+                                MessageButtons::kOk);
         }
         MainWindowStartup();
         return true;
@@ -128,7 +128,7 @@ void Application::ParseBetRange() {
     static const Regex pattern("(..)([\\d]+)-([\\d]+)");
     const auto m = pattern.FirstMatch(profile.planName);
     if (!m) {
-        windows.ShowMessage("正则搜索失败！", MessageButtons::Ok);
+        windows.ShowMessage("正则搜索失败！", MessageButtons::kOk);
         return;
     }
     profile.betPrefix = m->Group(1);
@@ -160,7 +160,7 @@ void Application::MainWindowStartup() {
     if (connected) view->ShowDrawSource(appInfo->source);
     const bool drawsReady = connected && tasks.RunDrawStartup();
     if (!drawsReady) {
-        if (connected) state.startupFailure = StartupFailure::DrawsUnavailable;
+        if (connected) state.startupFailure = StartupFailure::kDrawsUnavailable;
         windows.DestroyWindow(kMainWindow);
         EndProcess(0);
     }

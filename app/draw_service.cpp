@@ -30,7 +30,7 @@ bool DrawService::FetchAndShowDraws() {
     context.periodClock.Poll(latest);
     FetchRecentDraws(context.windows, context.client, kRecentDraws, context.recentDraws);
     if (context.recentDraws.Count() == 0) {
-        context.windows.ShowMessage("获取网络开奖数据失败！", MessageButtons::Ok);
+        context.windows.ShowMessage("获取网络开奖数据失败！", MessageButtons::kOk);
         return false;
     }
     ShowLatestDraw(context.view, latest);
@@ -44,7 +44,7 @@ bool FetchRecentDraws(WindowSystem& windows, AppServerClient& client, int count,
                       RecentDraws& list) {
     DrawTable table;
     if (!client.SelectDraw(count, table)) {
-        windows.ShowMessage("查询最近开奖数据失败！" + client.LastError(), MessageButtons::Ok);
+        windows.ShowMessage("查询最近开奖数据失败！" + client.LastError(), MessageButtons::kOk);
         return false;
     }
     list.Resize(count);

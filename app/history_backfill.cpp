@@ -169,7 +169,7 @@ void HistoryBackfill::Run() {
     if (waitForRecord) waitForRecord();
     RecordStore reader;
     std::string error;
-    if (stopping || !reader.OpenForReading(settings.recordDirectory, error)) {
+    if (stopping || !reader.OpenForReading(settings.recordDirectory, &error)) {
         // A record that cannot be read was said when it was opened.
         finish();
         return;

@@ -7,31 +7,24 @@
 #include <vector>
 
 #include "base/gbk_text.h"
+#include "base/text_case.h"
+#include "base/text_trim.h"
 #include "platform/file_contents.h"
 
 namespace veltra {
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-enum class LineKind { Other, Section, Key };
+enum class LineKind { kOther, kSection, kKey };
 
 // One line of the file. raw keeps its bytes (without the line end) so that lines the
 // writer does not change are written back exactly as they were read.
 struct Line {
     std::string raw;
-    LineKind kind = LineKind::Other;
+    LineKind kind = LineKind::kOther;
     bool named = false;  // the name decoded (a section header can fail to)
     std::string name;    // UTF-8, trimmed
     std::string value;   // UTF-8, trimmed, quotes removed; keys only
 };
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::string_view Unquote(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -39,20 +32,6 @@ std::string_view Unquote(std::string_view value) {
         return value.substr(1, value.size() - 2);
     }
     return value;
-}
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// UTF-8 never uses ASCII bytes inside a multibyte character, so folding bytes below
-// 0x80 folds exactly the ASCII letters and leaves Chinese names compared byte for byte.
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    }
-    return true;
 }
 
 Line ParseLine(std::string raw) {
@@ -63,7 +42,7 @@ Line ParseLine(std::string raw) {
         // A line starts at a character boundary, so a leading '[' is a header even when
         // its name does not decode. It matches no name but still ends the section above.
         const std::string_view bytes = Trim(line.raw);
-        if (!bytes.empty() && bytes.front() == '[') line.kind = LineKind::Section;
+        if (!bytes.empty() && bytes.front() == '[') line.kind = LineKind::kSection;
         return line;
     }
     const std::string_view text = Trim(*decoded);
@@ -71,14 +50,14 @@ Line ParseLine(std::string raw) {
     if (text.front() == '[') {
         const size_t close = text.rfind(']');
         if (close == std::string_view::npos) return line;
-        line.kind = LineKind::Section;
+        line.kind = LineKind::kSection;
         line.named = true;
         line.name = Trim(text.substr(1, close - 1));
         return line;
     }
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos) return line;
-    line.kind = LineKind::Key;
+    line.kind = LineKind::kKey;
     line.named = true;
     line.name = Trim(text.substr(0, equals));
     line.value = Unquote(Trim(text.substr(equals + 1)));
@@ -120,10 +99,10 @@ struct SectionSpan {
 
 std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::string_view section) {
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::Section || !lines[i].named) continue;
-        if (!SameName(lines[i].name, section)) continue;
+        if (lines[i].kind != LineKind::kSection || !lines[i].named) continue;
+        if (!EqualsNoCase(lines[i].name, section)) continue;
         size_t end = i + 1;
-        while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
+        while (end < lines.size() && lines[end].kind != LineKind::kSection) ++end;
         return SectionSpan{i, end};
     }
     return std::nullopt;
@@ -132,7 +111,7 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
 std::optional<size_t> FindKey(const std::vector<Line>& lines, SectionSpan span,
                               std::string_view key) {
     for (size_t i = span.header + 1; i < span.end; ++i) {
-        if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key)) return i;
+        if (lines[i].kind == LineKind::kKey && EqualsNoCase(lines[i].name, key)) return i;
     }
     return std::nullopt;
 }
@@ -168,7 +147,7 @@ IniFile::IniFile(std::filesystem::path path) : path(std::move(path)) {}
 std::string IniFile::Read(std::string_view section, std::string_view key,
                           std::string_view fallback) const {
     const FileReadResult file = ReadFileContents(path, kMaxFileBytes);
-    if (file.status != FileReadStatus::Ok) return std::string(fallback);
+    if (file.status != FileReadStatus::kOk) return std::string(fallback);
     const std::vector<Line> lines = ParseLines(file.bytes);
     const std::optional<SectionSpan> span = FindSection(lines, Trim(section));
     if (!span) return std::string(fallback);
@@ -188,7 +167,7 @@ bool IniFile::Write(std::string_view section, std::string_view key, std::string_
 
     // A file that exists but cannot be read is not rewritten: its content would be lost.
     const FileReadResult file = ReadFileContents(path, kMaxFileBytes);
-    if (file.status == FileReadStatus::Failed) return false;
+    if (file.status == FileReadStatus::kFailed) return false;
     std::vector<Line> lines = ParseLines(file.bytes);
 
     const std::optional<SectionSpan> span = FindSection(lines, section);

@@ -2,9 +2,6 @@
 // configuration directory.
 #include "app/install_layout.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <system_error>
 
 namespace veltra {
@@ -25,18 +22,7 @@ std::string InstalledServerCommand(const std::filesystem::path& executableDirect
 }
 
 std::filesystem::path InstalledSettingsDirectory(const EnvironmentReader& environment) {
-    constexpr const char* kName = "veltra-jlk3";
-    const char* config = environment("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    if (config && config[0] == '/') return std::filesystem::path(config) / kName;
-    std::filesystem::path home;
-    if (const char* value = environment("HOME"); value && *value) {
-        home = value;
-    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    }
-    if (home.empty()) return {};
-    return home / ".config" / kName;
+    return XdgConfigDirectory(environment, PasswordDatabaseHome());
 }
 
 }  // namespace veltra

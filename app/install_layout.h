@@ -27,9 +27,9 @@ inline constexpr const char* kServerSocketUnit = "veltra-appserver.socket";
 // otherwise the appserver installed beside the program, otherwise "appserver".
 std::string InstalledServerCommand(const std::filesystem::path& executableDirectory);
 
-// The settings directory of an installed program: $XDG_CONFIG_HOME/veltra-jlk3 when
-// XDG_CONFIG_HOME is an absolute path, otherwise $HOME/.config/veltra-jlk3 (HOME from
-// the environment, or the user's home directory); empty when no home is known.
+// The settings directory of an installed program: XdgConfigDirectory, with the home
+// the password database names when HOME is not an absolute path; empty when no home
+// is known.
 std::filesystem::path InstalledSettingsDirectory(const EnvironmentReader& environment);
 
 }  // namespace veltra

@@ -70,7 +70,7 @@ bool LiveRecord::TakeResults() {
     bool news = now.written != written.written || now.waiting != written.waiting;
     if (now.opened && !reader.IsOpen()) {
         std::string error;
-        if (!reader.OpenForReading(directory, error)) Report(error);
+        if (!reader.OpenForReading(directory, &error)) Report(error);
         news = true;
     }
     if (!now.problem.empty() && now.problem != written.problem) {
@@ -175,10 +175,10 @@ RecordView LiveRecord::View(bool notify) {
         }
         // Only forecasts of real draws make the honest record.
         const bool real = f.drawClass == DrawClass::kReal;
-        if (real && f.outcome != ForecastOutcome::Open) {
+        if (real && f.outcome != ForecastOutcome::kOpen) {
             auto& [week, all] = tallies[Key{f.planKind, f.planName, f.periodCount}];
             const double p = WindowChance(f.chanceOutcomes, f.periodCount);
-            const bool hit = f.outcome == ForecastOutcome::Hit;
+            const bool hit = f.outcome == ForecastOutcome::kHit;
             for (RecordTally* t : {&all, f.issuedAt >= weekStart ? &week : nullptr}) {
                 if (!t) continue;
                 ++t->decided;

@@ -26,7 +26,7 @@ void MainWindowEvents::BetCountConfirm() {
     }
     context.planDisplay.SetBetCount(context.view.ReadBetCount());
     settings.WriteSetting("选择注数", std::to_string(context.view.ReadBetCount()));
-    context.windows.ShowMessage("更改获取注数成功！", MessageButtons::Ok);
+    context.windows.ShowMessage("更改获取注数成功！", MessageButtons::kOk);
 }
 
 void MainWindowEvents::SliderMoved() {
@@ -50,7 +50,7 @@ void MainWindowEvents::Copy() {
 
 void MainWindowEvents::ClearAndRebuild() {
     context.planDisplay.ClearAndRebuild(context.state.periodCount);
-    context.windows.ShowMessage("清理成功！计划已经重新获取。", MessageButtons::Ok);
+    context.windows.ShowMessage("清理成功！计划已经重新获取。", MessageButtons::kOk);
 }
 
 int MainWindowEvents::PlanBoxCharacter(int code) {

@@ -167,7 +167,7 @@ bool PlanDisplay::BuildPlansFromTemplate(std::string_view templateText, std::str
     size_t nextName = 0;
 
     PlanTemplate planTemplate(
-        [this](const std::string& message) { windows.ShowMessage(message, MessageButtons::Ok); });
+        [this](const std::string& message) { windows.ShowMessage(message, MessageButtons::kOk); });
     std::vector<TemplateEntry> entries;
     planTemplate.ParseTemplate(templateText, entries);
     if (entries.empty()) return false;

@@ -72,11 +72,7 @@ ProgramOptionsResult ParseProgramOptions(const std::vector<std::string>& args) {
 }
 
 std::string DefaultDataDirectory(const EnvironmentReader& environment) {
-    const char* data = environment("XDG_DATA_HOME");
-    if (data && data[0] == '/') return std::string(data) + "/veltra-jlk3";
-    const char* home = environment("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/share/veltra-jlk3";
-    return {};
+    return XdgDataDirectory(environment).string();
 }
 
 bool DisplayAvailable(const EnvironmentReader& environment) {

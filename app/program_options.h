@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/xdg_directories.h"
+
 namespace veltra {
 
 struct ProgramOptions {
@@ -49,9 +51,6 @@ struct Endpoints {
 // listen on the build's fallback). --fallback names the fallback either way.
 Endpoints EndpointsFor(const ProgramOptions& options, const std::string& builtInMain,
                        const std::string& builtInFallback);
-
-// Reads one environment variable; null when it is not set.
-using EnvironmentReader = std::function<const char*(const char*)>;
 
 // Where the record is kept without --data-dir: $XDG_DATA_HOME/veltra-jlk3, or
 // $HOME/.local/share/veltra-jlk3 when that is unset or not absolute; empty when

@@ -98,7 +98,7 @@ void RecordWriter::Round(std::unique_lock<std::mutex>& lock) {
         const std::filesystem::path path = *directory;
         lock.unlock();
         std::string error;
-        const bool opened = store.Open(path, error);
+        const bool opened = store.Open(path, &error);
         const bool busy = !opened && store.OpenBusy();
         lock.lock();
         status.opened = opened;

@@ -20,7 +20,7 @@ StartupReport ReportStartupEnd(StartupFailure failure, const Environment& enviro
                                int exitCode) {
     StartupReport report{exitCode, {}};
     switch (failure) {
-        case StartupFailure::ServerUnreachable:
+        case StartupFailure::kServerUnreachable:
             report.exitCode = 1;
             report.text = "没有应用服务器应答 (no application server answered)。已尝试 (tried):\n";
             report.text += "  " + environment.mainEndpoint + "\n";
@@ -31,16 +31,16 @@ StartupReport ReportStartupEnd(StartupFailure failure, const Environment& enviro
                            LocalServerCommand(environment) +
                            "\n或用 --server URL 指定服务器 (or name one with --server URL)。\n";
             break;
-        case StartupFailure::DrawsUnavailable:
+        case StartupFailure::kDrawsUnavailable:
             report.exitCode = 1;
             report.text = "无法获取开奖数据，程序结束 (the draws could not be fetched)。\n";
             break;
-        case StartupFailure::UpdateDeclined:
+        case StartupFailure::kUpdateDeclined:
             report.text =
                 "未更新，程序结束 (update declined)。用 --accept-update 可直接接受更新。\n";
             break;
-        case StartupFailure::None:
-        case StartupFailure::Interrupted:
+        case StartupFailure::kNone:
+        case StartupFailure::kInterrupted:
             break;
     }
     return report;

@@ -49,10 +49,10 @@ bool UpdateCheck::ConnectServer() {
         context.loading.Close();
         if (context.client.Cancelled()) {
             // Interrupted by the user: nothing to tell.
-            context.state.startupFailure = StartupFailure::Interrupted;
+            context.state.startupFailure = StartupFailure::kInterrupted;
             return false;
         }
-        context.state.startupFailure = StartupFailure::ServerUnreachable;
+        context.state.startupFailure = StartupFailure::kServerUnreachable;
         std::string message = context.client.LastError();
         if (context.environment.installed) {
             // An installed program's user has no build tree to start a server from:
@@ -60,7 +60,7 @@ bool UpdateCheck::ConnectServer() {
             message += "\r\n本地应用服务器没有运行，请在终端运行：\r\n" +
                        LocalServerCommand(context.environment);
         }
-        context.windows.ShowMessage(message, MessageButtons::Ok);
+        context.windows.ShowMessage(message, MessageButtons::kOk);
         return false;
     }
     context.appInfo = context.client.GetAppInfo();
@@ -77,13 +77,13 @@ bool UpdateCheck::CheckVersion(std::string_view serverVersion, std::string_view 
         context.windows.ShowMessage(context.profile.applicationName + "已经更新至" +
                                         std::string(serverVersion) +
                                         "\r\n请通过系统的软件包管理器（例如 apt）更新。",
-                                    MessageButtons::Ok);
+                                    MessageButtons::kOk);
         return true;
     }
     const std::string offer = context.profile.applicationName + "已经更新至" +
                               std::string(serverVersion) + "\r\n点击确定立即更新";
-    if (context.windows.ShowMessage(offer, MessageButtons::OkCancel) != MessageResult::Ok) {
-        context.state.startupFailure = StartupFailure::UpdateDeclined;
+    if (context.windows.ShowMessage(offer, MessageButtons::kOkCancel) != MessageResult::kOk) {
+        context.state.startupFailure = StartupFailure::kUpdateDeclined;
         return false;
     }
     RunUpdater(context, context.profile.applicationName, context.profile.version, serverVersion,

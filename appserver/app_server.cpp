@@ -623,7 +623,9 @@ void AppServer::Engine::Accept(Worker& worker, Listener& listener) {
     listener.acceptor.async_accept([this, &worker, &listener](error_code ec, tcp::socket socket) {
         if (stopping || !listener.acceptor.is_open()) return;
         if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            Accept(worker, listener);  // another thread took it
+            // Nothing to accept after all (another thread took the connection of a passed
+            // socket they share): wait for the next.
+            Accept(worker, listener);
             return;
         }
         if (ec) {

@@ -1,5 +1,6 @@
-// The application server's protocol without the sockets: the handshake, the
-// encrypted function calls and the plain pages, each answered as one HTTP reply.
+// The application server's protocol without the sockets: a request read by the HTTP
+// layer (method, address, body) in, one HTTP reply out. The routes live here: the
+// handshake, the encrypted function calls, the plain pages and the files.
 #pragma once
 
 #include <array>

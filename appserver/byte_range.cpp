@@ -4,14 +4,11 @@
 #include <charconv>
 #include <optional>
 
+#include "base/text_case.h"
+#include "base/text_trim.h"
+
 namespace veltra {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // A non-empty run of decimal digits; nullopt otherwise or on overflow.
 std::optional<uint64_t> Digits(std::string_view text) {
@@ -22,15 +19,6 @@ std::optional<uint64_t> Digits(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace

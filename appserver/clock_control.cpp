@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "base/text_case.h"
+
 namespace veltra {
 namespace {
 
@@ -32,11 +34,11 @@ HttpReply Seconds(int64_t unixSeconds) {
 // "application/json", whatever the letter case and parameters (charset=...).
 bool IsJsonType(std::string_view contentType) {
     const std::string_view type = contentType.substr(0, contentType.find(';'));
-    std::string lower;
+    std::string compact;
     for (const char c : type) {
-        if (c != ' ' && c != '\t') lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (c != ' ' && c != '\t') compact += c;
     }
-    return lower == "application/json";
+    return EqualsNoCase(compact, "application/json");
 }
 
 std::optional<int64_t> Bounded(const nlohmann::json& value) {

@@ -7,11 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "base/civil_time.h"
+#include "base/dice_faces.h"
 #include "base/draw_day.h"
 #include "base/draw_history_text.h"
 #include "base/gbk_text.h"
 #include "base/md5_hex.h"
+#include "base/text_case.h"
 #include "base/text_integer.h"
+#include "base/text_trim.h"
 
 namespace veltra {
 namespace {
@@ -22,41 +25,24 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return lower;
-}
-
 // "1,2,3", "1 2 3" or "123" as "1,2,3"; nullopt for anything else.
 std::optional<std::string> Faces(std::string_view text) {
-    text = Trim(text);
-    std::string digits;
+    text = Trim(text, kLineBlanks);
+    std::string numbers;
     if (text.size() == 3) {
-        digits = std::string(text);
+        numbers = {text[0], ',', text[1], ',', text[2]};
     } else if (text.size() == 5 && text[1] == text[3] && (text[1] == ',' || text[1] == ' ')) {
-        digits = {text[0], text[2], text[4]};
+        numbers = {text[0], ',', text[2], ',', text[4]};
     } else {
         return std::nullopt;
     }
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '1' && c <= '6'; })) {
-        return std::nullopt;
-    }
-    return std::string{digits[0], ',', digits[1], ',', digits[2]};
+    if (!FacesOfNumbers(numbers)) return std::nullopt;
+    return numbers;
 }
 
 // A draw time "yyyy-mm-dd hh:mm:ss" (also with "/" in the date or without seconds).
 std::optional<CivilTime> DrawTimeOf(std::string_view text) {
-    std::string normal(Trim(text));
+    std::string normal(Trim(text, kLineBlanks));
     const size_t space = normal.find(' ');
     if (space == std::string::npos) return std::nullopt;
     std::replace(normal.begin(), normal.begin() + static_cast<std::ptrdiff_t>(space), '/', '-');
@@ -131,7 +117,7 @@ ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetabl
     ImportRecord record =
         Checked(number, fields.period, fields.drawTime, fields.numbers, timetable, now);
     if (record.ok) {
-        const std::string_view seedText = Trim(fields.seed);
+        const std::string_view seedText = Trim(fields.seed, kLineBlanks);
         int64_t seed = 0;
         const auto [end, ec] =
             std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
@@ -142,13 +128,6 @@ ImportRecord HistoryRecord(int number, std::string_view line, const DrawTimetabl
         record.row.seed = std::to_string(seed);
     }
     return record;
-}
-
-// A line's text in UTF-8: as it is when it is UTF-8, else converted from GBK; nullopt
-// when it is neither.
-std::optional<std::string> LineText(std::string_view line) {
-    if (IsValidUtf8(line)) return std::string(line);
-    return GbkToUtf8(line);
 }
 
 }  // namespace
@@ -186,10 +165,9 @@ bool DrawImport::Reader::Start() {
         }
         std::string_view raw = lines.Line();
         if (lines.Number() == 1 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
-        const size_t start = raw.find_first_not_of(" \t\r");
-        if (start == std::string_view::npos && status == LineReader::Status::kLine) continue;
+        if (Trim(raw, kLineBlanks).empty() && status == LineReader::Status::kLine) continue;
         const std::string where = "line " + std::to_string(lines.Number()) + ": ";
-        if (start != std::string_view::npos && raw[start] == '{') {
+        if (Trim(raw, kLineBlanks).starts_with('{')) {
             // One JSON document, read whole within its bound.
             format = Format::kJson;
             std::string bytes(raw);
@@ -200,16 +178,12 @@ bool DrawImport::Reader::Start() {
                                                       : "cannot read the source";
                 return false;
             }
-            std::string text;
-            if (IsValidUtf8(bytes)) {
-                text = std::move(bytes);
-            } else if (std::optional<std::string> converted = GbkToUtf8(bytes)) {
-                text = std::move(*converted);
-            } else {
+            const std::optional<std::string> text = Utf8OrGbkToUtf8(std::move(bytes));
+            if (!text) {
                 error = "the text is neither UTF-8 nor GBK";
                 return false;
             }
-            Result parsed = ParseJson(text, timetable, now);
+            Result parsed = ParseJson(*text, timetable, now);
             if (!parsed.ok) {
                 error = std::move(parsed.error);
                 return false;
@@ -221,7 +195,7 @@ bool DrawImport::Reader::Start() {
             error = where + TooLongLineText();
             return false;
         }
-        const std::optional<std::string> text = LineText(raw);
+        const std::optional<std::string> text = Utf8OrGbkToUtf8(raw);
         if (text && text->find("|+|") != std::string::npos) {
             format = Format::kHistory;
             first = HistoryRecord(lines.Number(), raw, timetable, now);
@@ -234,11 +208,11 @@ bool DrawImport::Reader::Start() {
         format = Format::kCsv;
         const std::optional<std::vector<std::string>> names = CsvFields(*text);
         for (size_t c = 0; names && c < names->size(); ++c) {
-            const std::string name = Lower(Trim((*names)[c]));
+            const std::string_view name = Trim((*names)[c], kLineBlanks);
             const int column = static_cast<int>(c);
-            if (name == "period" || name == "期号") periodColumn = column;
-            if (name == "time" || name == "开奖时间") timeColumn = column;
-            if (name == "numbers" || name == "开奖号码") numbersColumn = column;
+            if (EqualsNoCase(name, "period") || name == "期号") periodColumn = column;
+            if (EqualsNoCase(name, "time") || name == "开奖时间") timeColumn = column;
+            if (EqualsNoCase(name, "numbers") || name == "开奖号码") numbersColumn = column;
         }
         if (periodColumn < 0 || timeColumn < 0 || numbersColumn < 0) {
             error = where +
@@ -299,12 +273,12 @@ bool DrawImport::Reader::Next(std::vector<ImportRecord>* batch) {
             done = true;
             break;
         }
-        if (Trim(lines.Line()).empty()) continue;
+        if (Trim(lines.Line(), kLineBlanks).empty()) continue;
         if (format == Format::kHistory) {
             batch->push_back(HistoryRecord(number, lines.Line(), timetable, now));
             continue;
         }
-        const std::optional<std::string> text = LineText(lines.Line());
+        const std::optional<std::string> text = Utf8OrGbkToUtf8(lines.Line());
         if (!text) {
             batch->push_back(Refused(number, "the line is neither UTF-8 nor GBK"));
             continue;
@@ -358,7 +332,7 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
                                              std::string_view numbers,
                                              const DrawTimetable& timetable, int64_t now,
                                              DrawRow* row) {
-    period = Trim(period);
+    period = Trim(period, kLineBlanks);
     const auto quoted = [](std::string_view text) {
         return "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "…\"" : "\"");
     };
@@ -374,7 +348,10 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
                " of its day";
     }
     const std::optional<CivilTime> time = DrawTimeOf(drawTime);
-    if (!time) return "the draw time " + quoted(Trim(drawTime)) + " is not yyyy-mm-dd hh:mm:ss";
+    if (!time) {
+        return "the draw time " + quoted(Trim(drawTime, kLineBlanks)) +
+               " is not yyyy-mm-dd hh:mm:ss";
+    }
     if (time->year != day.year || time->month != day.month || time->day != day.day) {
         return "the period " + periodText + " is not of the draw time's date " +
                FormatDateTime(*time).substr(0, 10);
@@ -387,7 +364,9 @@ std::optional<std::string> DrawImport::Check(std::string_view period, std::strin
                " (a draw is stored once it is drawn)";
     }
     const std::optional<std::string> faces = Faces(numbers);
-    if (!faces) return "the numbers " + quoted(Trim(numbers)) + " are not three faces 1..6";
+    if (!faces) {
+        return "the numbers " + quoted(Trim(numbers, kLineBlanks)) + " are not three faces 1..6";
+    }
     row->tag = kLotteryDay.tag;
     row->period = periodText;
     row->drawTime = FormatDateTime(*time);

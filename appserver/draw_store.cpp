@@ -25,12 +25,6 @@ constexpr const char* kCreate =
     " stored_at INTEGER NOT NULL"
     ") WITHOUT ROWID";
 
-std::optional<int64_t> PragmaInteger(SqliteDatabase& database, const char* sql) {
-    SqliteStatement query = database.Prepare(sql);
-    if (!query.IsValid() || query.Next() != SqliteStatement::Step::Row) return std::nullopt;
-    return query.Integer(0);
-}
-
 // The store keeps its -wal and -shm files beside it, so even reading it needs a
 // directory it may write in.
 std::string DirectoryNotWritable(const std::string& path) {
@@ -70,7 +64,8 @@ std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* e
     }
     std::string why;
     std::optional<SqliteDatabase> database = SqliteDatabase::Open(
-        path, fresh ? SqliteDatabase::Mode::ReadWriteCreate : SqliteDatabase::Mode::ReadWrite, why);
+        path, fresh ? SqliteDatabase::Mode::kReadWriteCreate : SqliteDatabase::Mode::kReadWrite,
+        &why);
     if (!database) {
         // SQLite says only that it cannot open the file; a directory that refuses a new
         // file is the usual reason and is named.
@@ -90,11 +85,11 @@ std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* e
     };
     // Only reads until the file is known to be a store (or empty): anything else is
     // left exactly as it was.
-    const std::optional<int64_t> application = PragmaInteger(*database, "PRAGMA application_id");
-    const std::optional<int64_t> version = database->UserVersion();
+    const std::optional<int64_t> application = database->QueryInteger("PRAGMA application_id");
+    const std::optional<int64_t> version = database->QueryInteger("PRAGMA user_version");
     if (!application || !version) return unreadable();
     const std::optional<int64_t> tables =
-        PragmaInteger(*database, "SELECT count(*) FROM sqlite_schema");
+        database->QueryInteger("SELECT count(*) FROM sqlite_schema");
     if (!tables) return unreadable();
     const bool empty = *application == 0 && *version == 0 && *tables == 0;
     if (!empty && *application != kApplicationId) {
@@ -105,7 +100,7 @@ std::optional<DrawStore> DrawStore::Open(const std::string& path, std::string* e
                     "); this server reads version " + std::to_string(kSchemaVersion));
     }
     SqliteStatement mode = database->Prepare("PRAGMA journal_mode = WAL");
-    if (!mode.IsValid() || mode.Next() != SqliteStatement::Step::Row || mode.Text(0) != "wal") {
+    if (!mode.IsValid() || mode.Next() != SqliteStatement::Step::kRow || mode.Text(0) != "wal") {
         return fail("cannot use write-ahead logging (" + Reason(*database, path) + ")");
     }
     mode = SqliteStatement();
@@ -171,8 +166,8 @@ DrawStore::AddResult DrawStore::Add(const std::vector<DrawRow>& rows, const std:
         insert.Bind(1, row.period).Bind(2, row.drawTime).Bind(3, row.numbers);
         insert.Bind(4, seed).Bind(5, source).Bind(6, storedAt);
         const SqliteStatement::Step step = insert.Next();
-        const bool inserted = step == SqliteStatement::Step::Row;
-        const bool failed = step == SqliteStatement::Step::Error || (inserted && !insert.Run());
+        const bool inserted = step == SqliteStatement::Step::kRow;
+        const bool failed = step == SqliteStatement::Step::kError || (inserted && !insert.Run());
         insert.Reset();
         if (failed) return fail("cannot write to the store (" + Reason(database, path) + ")");
         if (inserted) {
@@ -182,7 +177,7 @@ DrawStore::AddResult DrawStore::Add(const std::vector<DrawRow>& rows, const std:
             continue;
         }
         storedOf.Bind(1, row.period);
-        const bool found = storedOf.Next() == SqliteStatement::Step::Row;
+        const bool found = storedOf.Next() == SqliteStatement::Step::kRow;
         const std::string numbers = found ? storedOf.Text(0) : std::string();
         const std::string drawTime = found ? storedOf.Text(1) : std::string();
         storedOf.Reset();
@@ -212,13 +207,13 @@ DrawStore::AddResult DrawStore::Add(const std::vector<DrawRow>& rows, const std:
 std::optional<std::vector<DrawRow>> DrawStore::Rows(SqliteStatement& query) {
     std::vector<DrawRow> rows;
     SqliteStatement::Step step = query.Next();
-    for (; step == SqliteStatement::Step::Row; step = query.Next()) {
+    for (; step == SqliteStatement::Step::kRow; step = query.Next()) {
         rows.push_back(DrawRow{kLotteryDay.tag, query.Text(0), query.Text(1), query.Text(2),
                                std::to_string(query.Integer(3))});
     }
-    if (step != SqliteStatement::Step::Done) readError = Reason(database, path);
+    if (step != SqliteStatement::Step::kDone) readError = Reason(database, path);
     query.Reset();
-    if (step != SqliteStatement::Step::Done) return std::nullopt;
+    if (step != SqliteStatement::Step::kDone) return std::nullopt;
     return rows;
 }
 
@@ -240,14 +235,14 @@ std::string DrawStore::NewestPeriod() {
 }
 
 std::optional<int64_t> DrawStore::Count() {
-    const std::optional<int64_t> count = PragmaInteger(database, "SELECT count(*) FROM draws");
+    const std::optional<int64_t> count = database.QueryInteger("SELECT count(*) FROM draws");
     if (!count) readError = Reason(database, path);
     return count;
 }
 
 std::optional<int64_t> DrawStore::DataVersion() {
     std::optional<int64_t> version;
-    if (dataVersion.Next() == SqliteStatement::Step::Row) {
+    if (dataVersion.Next() == SqliteStatement::Step::kRow) {
         version = dataVersion.Integer(0);
     } else {
         readError = Reason(database, path);
@@ -258,7 +253,9 @@ std::optional<int64_t> DrawStore::DataVersion() {
 
 std::string DrawStore::IntegrityCheck() {
     SqliteStatement check = database.Prepare("PRAGMA integrity_check");
-    if (!check.IsValid() || check.Next() != SqliteStatement::Step::Row) return database.LastError();
+    if (!check.IsValid() || check.Next() != SqliteStatement::Step::kRow) {
+        return database.LastError();
+    }
     return check.Text(0);
 }
 

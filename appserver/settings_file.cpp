@@ -7,18 +7,10 @@
 #include <set>
 
 #include "appserver/command_line.h"
+#include "base/text_trim.h"
+#include "platform/xdg_directories.h"
 
 namespace veltra {
-namespace {
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 ServerSettingsFile::Result ServerSettingsFile::Read(const std::filesystem::path& path,
                                                     const std::filesystem::path& home) {
@@ -36,15 +28,15 @@ ServerSettingsFile::Result ServerSettingsFile::Read(const std::filesystem::path&
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         const std::string where = name + ":" + std::to_string(number) + ": ";
-        const std::string text = Trimmed(line);
+        const std::string text(Trim(line, kLineBlanks));
         if (text.empty() || text[0] == '#') continue;
         const size_t equals = text.find('=');
         if (equals == std::string::npos) {
             result.errors.push_back(where + "\"" + text + "\" is no setting (key = value)");
             continue;
         }
-        const std::string key = Trimmed(text.substr(0, equals));
-        std::string value = Trimmed(text.substr(equals + 1));
+        const std::string key(Trim(std::string_view(text).substr(0, equals), kLineBlanks));
+        std::string value(Trim(std::string_view(text).substr(equals + 1), kLineBlanks));
         const auto known = std::find_if(std::begin(kKeys), std::end(kKeys),
                                         [&](const auto& pair) { return key == pair[0]; });
         if (known == std::end(kKeys)) {
@@ -78,13 +70,8 @@ ServerSettingsFile::Result ServerSettingsFile::Read(const std::filesystem::path&
 
 std::filesystem::path ServerSettingsFile::DefaultPath(
     const std::function<const char*(const char*)>& environment) {
-    const std::filesystem::path tail = std::filesystem::path("veltra-jlk3") / "appserver.conf";
-    const char* config = environment("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    if (config && config[0] == '/') return std::filesystem::path(config) / tail;
-    const char* home = environment("HOME");
-    if (home && home[0] == '/') return std::filesystem::path(home) / ".config" / tail;
-    return {};
+    const std::filesystem::path directory = XdgConfigDirectory(environment);
+    return directory.empty() ? directory : directory / "appserver.conf";
 }
 
 std::vector<std::string> ServerSettingsFile::Merge(const std::vector<std::string>& fileArgs,

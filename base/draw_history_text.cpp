@@ -36,17 +36,13 @@ DrawHistoryLine ParseDrawHistoryLine(std::string_view line) {
         result.blank = true;
         return result;
     }
-    std::string text;
-    if (IsValidUtf8(line)) {
-        text = std::string(line);
-    } else if (std::optional<std::string> converted = GbkToUtf8(line)) {
-        text = std::move(*converted);
-    } else {
+    const std::optional<std::string> text = Utf8OrGbkToUtf8(line);
+    if (!text) {
         result.error = "the line is neither UTF-8 nor GBK";
         return result;
     }
-    const std::vector<std::string> fields = SplitText(text, "|+|");
-    if (fields.size() != 5 || text.ends_with("|+|")) {
+    const std::vector<std::string> fields = SplitText(*text, "|+|");
+    if (fields.size() != 5 || text->ends_with("|+|")) {
         result.error = "a draw needs five fields joined by |+|";
         return result;
     }

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace veltra {
@@ -96,6 +97,16 @@ bool IsValidUtf8(std::string_view bytes) {
         i += len;
     }
     return true;
+}
+
+std::optional<std::string> Utf8OrGbkToUtf8(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    return GbkToUtf8(bytes);
+}
+
+std::optional<std::string> Utf8OrGbkToUtf8(std::string&& bytes) {
+    if (IsValidUtf8(bytes)) return std::move(bytes);
+    return GbkToUtf8(bytes);
 }
 
 }  // namespace veltra

@@ -1,5 +1,6 @@
 // Conversion between the program's UTF-8 text and the GBK bytes of the Windows code
-// page, used only where those bytes are observable (seeds, the settings file).
+// page, where those bytes are observable (seeds, the settings file) and for texts from
+// outside that come in either (draw histories, imports).
 #pragma once
 
 #include <optional>
@@ -21,5 +22,11 @@ std::string Utf8ToGbkLossy(std::string_view utf8);
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+
+// A text from outside that may be either: the bytes as they are when they are UTF-8,
+// else converted from GBK; nullopt when they are neither.
+std::optional<std::string> Utf8OrGbkToUtf8(std::string_view bytes);
+// The same, keeping the bytes without a copy when they are UTF-8 (a large document).
+std::optional<std::string> Utf8OrGbkToUtf8(std::string&& bytes);
 
 }  // namespace veltra

@@ -14,17 +14,23 @@ void SqliteStatement::Finalizer::operator()(sqlite3_stmt* handle) const {
 SqliteDatabase::SqliteDatabase(sqlite3* handle) : connection(handle) {}
 
 std::optional<SqliteDatabase> SqliteDatabase::Open(const std::string& path, Mode mode,
-                                                   std::string& error) {
+                                                   std::string* error) {
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
-        case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-        case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-        case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+        case Mode::kReadWriteCreate:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case Mode::kReadWrite:
+            flags |= SQLITE_OPEN_READWRITE;
+            break;
+        case Mode::kReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
     }
     sqlite3* handle = nullptr;
     const int status = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     if (status != SQLITE_OK) {
-        error = path + ": " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(status));
+        *error = path + ": " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(status));
         sqlite3_close_v2(handle);
         return std::nullopt;
     }
@@ -54,7 +60,7 @@ void SqliteDatabase::SetBusyTimeout(int milliseconds) {
 
 std::optional<int64_t> SqliteDatabase::QueryInteger(std::string_view sql) {
     SqliteStatement query = Prepare(sql);
-    if (!query.IsValid() || query.Next() != SqliteStatement::Step::Row) return std::nullopt;
+    if (!query.IsValid() || query.Next() != SqliteStatement::Step::kRow) return std::nullopt;
     return query.Integer(0);
 }
 
@@ -84,21 +90,21 @@ SqliteStatement& SqliteStatement::BindNull(int index) {
 }
 
 SqliteStatement::Step SqliteStatement::Next() {
-    if (!statement) return Step::Error;
+    if (!statement) return Step::kError;
     switch (sqlite3_step(statement.get())) {
         case SQLITE_ROW:
-            return Step::Row;
+            return Step::kRow;
         case SQLITE_DONE:
-            return Step::Done;
+            return Step::kDone;
         default:
-            return Step::Error;
+            return Step::kError;
     }
 }
 
 bool SqliteStatement::Run() {
     Step step = Next();
-    while (step == Step::Row) step = Next();
-    return step == Step::Done;
+    while (step == Step::kRow) step = Next();
+    return step == Step::kDone;
 }
 
 void SqliteStatement::Reset() {

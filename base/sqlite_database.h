@@ -17,12 +17,12 @@ class SqliteStatement;
 
 class SqliteDatabase {
   public:
-    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+    enum class Mode { kReadWriteCreate, kReadWrite, kReadOnly };
 
-    // Opens (or, in ReadWriteCreate, creates) the database file. On failure the
-    // result is empty and error says why (SQLite's own words, with the file named).
+    // Opens (or, in kReadWriteCreate, creates) the database file. On failure the
+    // result is empty and *error says why (SQLite's own words, with the file named).
     static std::optional<SqliteDatabase> Open(const std::string& path, Mode mode,
-                                              std::string& error);
+                                              std::string* error);
 
     SqliteDatabase(SqliteDatabase&&) noexcept = default;
     SqliteDatabase& operator=(SqliteDatabase&&) noexcept = default;
@@ -37,9 +37,6 @@ class SqliteDatabase {
     // The first column of the first row of one query ("PRAGMA user_version",
     // "SELECT count(*) FROM t"), or nothing when it fails or returns no row.
     std::optional<int64_t> QueryInteger(std::string_view sql);
-    // PRAGMA user_version (0 in a new file), or nothing on failure. Only the draw
-    // store still calls this; it goes once that reads through QueryInteger.
-    std::optional<int64_t> UserVersion() { return QueryInteger("PRAGMA user_version"); }
 
     std::string LastError() const;
     // The last failure was another connection's lock (busy or locked): the same
@@ -57,7 +54,7 @@ class SqliteDatabase {
 
 class SqliteStatement {
   public:
-    enum class Step { Row, Done, Error };
+    enum class Step { kRow, kDone, kError };
 
     SqliteStatement() = default;
     SqliteStatement(SqliteStatement&&) noexcept = default;

@@ -64,7 +64,7 @@ int Run(int holdSeconds, int threads) {
     if (holder == 0) {
         close(ready[0]);
         std::optional<SqliteDatabase> other =
-            SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadWrite, error);
+            SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadWrite, &error);
         if (!other || !other->Execute("BEGIN EXCLUSIVE; INSERT INTO draws VALUES ('20290101001',"
                                       " '2029-01-01 09:00:00', '1,1,1', 1, 'holder', 0)")) {
             _exit(1);

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
     std::string error;
     auto other = veltra::SqliteDatabase::Open((data / veltra::kRecordFileName).string(),
-                                              veltra::SqliteDatabase::Mode::ReadWrite, error);
+                                              veltra::SqliteDatabase::Mode::kReadWrite, &error);
     if (!other || !other->Execute("BEGIN EXCLUSIVE")) return 2;
     const auto locked = Clock::now();
     const auto release = locked + std::chrono::seconds(holdSeconds);

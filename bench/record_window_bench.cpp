@@ -44,12 +44,12 @@ double Median(std::vector<double> values) {
 bool Fill(const std::filesystem::path& data) {
     veltra::RecordStore store;
     std::string error;
-    if (!store.Open(data, error)) {
+    if (!store.Open(data, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     auto database = veltra::SqliteDatabase::Open((data / veltra::kRecordFileName).string(),
-                                                 veltra::SqliteDatabase::Mode::ReadWrite, error);
+                                                 veltra::SqliteDatabase::Mode::kReadWrite, &error);
     if (!database) return false;
     veltra::SqliteTransaction transaction(*database);
     auto draw = database->Prepare(

@@ -35,13 +35,13 @@ struct Figures {
 
 // One start of each kind; false when the program did not get there.
 bool Measure(Figures& f, const std::string& url, const std::string& dir) {
-    Child helped = Spawn({f.program, "--help"}, dir, Watch::Output);
+    Child helped = Spawn({f.program, "--help"}, dir, Watch::kOutput);
     const int64_t ended = WaitForExit(helped);
     if (ended < 0) return false;
     f.helpMs.push_back(static_cast<double>(ended - helped.started) / 1e6);
     f.helpCpuMs.push_back(helped.cpuMs);
 
-    Child run = Spawn({f.program, "--headless", "--server", url}, dir, Watch::Output);
+    Child run = Spawn({f.program, "--headless", "--server", url}, dir, Watch::kOutput);
     // The first complete screen: the plan and the history rows in one write.
     const int64_t shown = WaitForText(run, {"计划：", "历史开奖："});
     if (f.libraries.empty()) f.libraries = MappedLibraries(run.pid);
@@ -57,7 +57,7 @@ bool Measure(Figures& f, const std::string& url, const std::string& dir) {
 double ScreenMs(const std::string& program, const std::string& url, const std::string& dir,
                 const std::string& dataDir, const std::string& after = {}) {
     Child run =
-        Spawn({program, "--headless", "--server", url, "--data-dir", dataDir}, dir, Watch::Output);
+        Spawn({program, "--headless", "--server", url, "--data-dir", dataDir}, dir, Watch::kOutput);
     const int64_t shown = WaitForText(run, {"计划：", "历史开奖："});
     const bool rest = shown >= 0 && (after.empty() || WaitForText(run, {after}) >= 0);
     const int64_t started = run.started;
@@ -69,7 +69,7 @@ double ScreenMs(const std::string& program, const std::string& url, const std::s
 bool DeleteOldDays(const std::filesystem::path& dataDir) {
     std::string error;
     std::optional<veltra::SqliteDatabase> db = veltra::SqliteDatabase::Open(
-        (dataDir / "record.db").string(), veltra::SqliteDatabase::Mode::ReadWrite, error);
+        (dataDir / "record.db").string(), veltra::SqliteDatabase::Mode::kReadWrite, &error);
     const bool done =
         db && db->Execute(
                   "DELETE FROM draws WHERE period < (SELECT substr(max(period), 1, 8) "

@@ -48,7 +48,7 @@ double Median(std::vector<double> values) {
 bool Fill(const std::filesystem::path& data, int count) {
     veltra::RecordStore store;
     std::string error;
-    if (!store.Open(data, error)) {
+    if (!store.Open(data, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }

@@ -31,7 +31,7 @@ using veltra::test::Median;
 using veltra::test::Watch;
 
 Child Spawn(const std::vector<std::string>& args, const std::string& directory) {
-    return veltra::test::Spawn(args, directory, Watch::Error);
+    return veltra::test::Spawn(args, directory, Watch::kError);
 }
 
 // Waits (at most 30 s) for "first-paint <window> <ns>" on standard error and returns

@@ -98,8 +98,8 @@ FileReadResult ReadFileContents(const std::filesystem::path& path, size_t maxByt
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.Valid()) {
-        result.status = (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing
-                                                              : FileReadStatus::Failed;
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::kMissing
+                                                              : FileReadStatus::kFailed;
         return result;
     }
     struct stat info {};
@@ -121,7 +121,7 @@ FileReadResult ReadFileContents(const std::filesystem::path& path, size_t maxByt
         }
         result.bytes.append(buffer, static_cast<size_t>(got));
     }
-    result.status = FileReadStatus::Ok;
+    result.status = FileReadStatus::kOk;
     return result;
 }
 

@@ -11,14 +11,14 @@
 namespace veltra {
 
 enum class FileReadStatus {
-    Ok,       // bytes hold the whole file
-    Missing,  // no file at the path (or a directory on the way is missing)
-    Failed,   // the file exists but cannot be read, is not a regular file, or is
-              // larger than the reader accepts
+    kOk,       // bytes hold the whole file
+    kMissing,  // no file at the path (or a directory on the way is missing)
+    kFailed,   // the file exists but cannot be read, is not a regular file, or is
+               // larger than the reader accepts
 };
 
 struct FileReadResult {
-    FileReadStatus status = FileReadStatus::Failed;
+    FileReadStatus status = FileReadStatus::kFailed;
     std::string bytes;
 };
 

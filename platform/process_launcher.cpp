@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
+#include "base/text_case.h"
 
 namespace veltra {
 
@@ -49,13 +49,10 @@ bool SystemProcessLauncher::Launch(const std::string& program,
 }
 
 bool IsWebAddress(std::string_view url) {
-    std::string lower;
-    for (const char c : url.substr(0, 8))
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     size_t hostStart = 0;
-    if (lower.starts_with("http://")) {
+    if (StartsWithNoCase(url, "http://")) {
         hostStart = 7;
-    } else if (lower.starts_with("https://")) {
+    } else if (StartsWithNoCase(url, "https://")) {
         hostStart = 8;
     } else {
         return false;

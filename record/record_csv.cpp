@@ -37,9 +37,9 @@ void Row(std::string& out, std::initializer_list<std::string> cells) {
 
 std::string OutcomeText(ForecastOutcome outcome) {
     switch (outcome) {
-        case ForecastOutcome::Hit: return "中";
-        case ForecastOutcome::Miss: return "挂";
-        case ForecastOutcome::Open: break;
+        case ForecastOutcome::kHit: return "中";
+        case ForecastOutcome::kMiss: return "挂";
+        case ForecastOutcome::kOpen: break;
     }
     return "等开";
 }

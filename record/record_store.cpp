@@ -79,7 +79,7 @@ bool IsUnmarkedRecord(SqliteDatabase& database) {
             database.Prepare("SELECT name FROM pragma_table_info(?1) ORDER BY cid");
         query.Bind(1, std::string_view(table));
         std::string names;
-        while (query.Next() == SqliteStatement::Step::Row) names += query.Text(0) + ",";
+        while (query.Next() == SqliteStatement::Step::kRow) names += query.Text(0) + ",";
         return names;
     };
     const std::optional<int64_t> others = database.QueryInteger(
@@ -113,16 +113,16 @@ void RecordStore::SetBusyWait(int milliseconds) {
     if (database) database->SetBusyTimeout(milliseconds);
 }
 
-bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::string& error) {
+bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::string* error) {
     database.reset();
     const std::string path = (directory / kRecordFileName).string();
     std::optional<SqliteDatabase> opened =
-        SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadWrite, error);
+        SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadWrite, error);
     if (!opened) return false;
     opened->SetBusyTimeout(0);
     const std::optional<int64_t> application = opened->QueryInteger("PRAGMA application_id");
     if (application != kRecordApplicationId) {
-        error = path + ": not a record (" + opened->LastError() + ")";
+        *error = path + ": not a record (" + opened->LastError() + ")";
         return false;
     }
     database = std::move(opened);
@@ -131,14 +131,14 @@ bool RecordStore::OpenForReading(const std::filesystem::path& directory, std::st
     return true;
 }
 
-bool RecordStore::Open(const std::filesystem::path& directory, std::string& error) {
+bool RecordStore::Open(const std::filesystem::path& directory, std::string* error) {
     database.reset();
     openBusy = false;
     std::error_code made;
     std::filesystem::create_directories(directory, made);
     const std::string path = (directory / kRecordFileName).string();
     const auto refuse = [&](const std::string& why) {
-        error = path + ": " + why;
+        *error = path + ": " + why;
         return false;
     };
     // A link is followed to a file (the user's own data directory), but a link to
@@ -153,9 +153,10 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     const bool fresh = !present || status.st_size == 0;
     std::string why;
     std::optional<SqliteDatabase> opened = SqliteDatabase::Open(
-        path, fresh ? SqliteDatabase::Mode::ReadWriteCreate : SqliteDatabase::Mode::ReadWrite, why);
+        path, fresh ? SqliteDatabase::Mode::kReadWriteCreate : SqliteDatabase::Mode::kReadWrite,
+        &why);
     if (!opened) {
-        error = why;
+        *error = why;
         return false;
     }
     opened->SetBusyTimeout(busyMilliseconds);
@@ -187,7 +188,8 @@ bool RecordStore::Open(const std::filesystem::path& directory, std::string& erro
     // back from the journal at the next open.
     {
         SqliteStatement mode = opened->Prepare("PRAGMA journal_mode=WAL");
-        if (!mode.IsValid() || mode.Next() != SqliteStatement::Step::Row || mode.Text(0) != "wal") {
+        if (!mode.IsValid() || mode.Next() != SqliteStatement::Step::kRow ||
+            mode.Text(0) != "wal") {
             return failed("cannot use write-ahead logging");
         }
     }
@@ -247,12 +249,12 @@ bool RecordStore::DecideOpen(int64_t now) {
         SqliteStatement query = database->Prepare(
             "SELECT id, plan_kind, plan_name, first_period, last_period, forecast, draw_class "
             "FROM forecasts WHERE outcome=0");
-        SqliteStatement::Step step = SqliteStatement::Step::Error;
-        while ((step = query.Next()) == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step = SqliteStatement::Step::kError;
+        while ((step = query.Next()) == SqliteStatement::Step::kRow) {
             open.push_back({query.Integer(0), query.Text(1), query.Text(2), query.Text(3),
                             query.Text(4), query.Text(5), query.Text(6)});
         }
-        if (step != SqliteStatement::Step::Done) return false;
+        if (step != SqliteStatement::Step::kDone) return false;
     }
     if (open.empty()) return true;
     SqliteStatement window = database->Prepare(
@@ -265,24 +267,24 @@ bool RecordStore::DecideOpen(int64_t now) {
     for (const Open& f : open) {
         const std::unique_ptr<PlanKind> kind = KindForPlanType(f.kind, f.name);
         if (!kind) continue;  // a plan type this version does not know: left open
-        ForecastOutcome outcome = ForecastOutcome::Open;
+        ForecastOutcome outcome = ForecastOutcome::kOpen;
         std::string period, numbers;
         window.Bind(1, f.first).Bind(2, f.last).Bind(3, f.drawClass);
-        SqliteStatement::Step step = SqliteStatement::Step::Error;
-        while ((step = window.Next()) == SqliteStatement::Step::Row) {
+        SqliteStatement::Step step = SqliteStatement::Step::kError;
+        while ((step = window.Next()) == SqliteStatement::Step::kRow) {
             DrawNumbers pieces;
             if (!PlanBook::SplitDraw(window.Text(1), pieces)) continue;
             if (kind->验证预测(pieces, f.forecast)) {
-                outcome = ForecastOutcome::Hit;
+                outcome = ForecastOutcome::kHit;
                 period = window.Text(0);
                 numbers = window.Text(1);
                 break;
             }
-            if (window.Text(0) == f.last) outcome = ForecastOutcome::Miss;
+            if (window.Text(0) == f.last) outcome = ForecastOutcome::kMiss;
         }
-        if (step == SqliteStatement::Step::Error) return false;
+        if (step == SqliteStatement::Step::kError) return false;
         window.Reset();
-        if (outcome == ForecastOutcome::Open) continue;
+        if (outcome == ForecastOutcome::kOpen) continue;
         decide.Bind(1, f.id)
             .Bind(2, static_cast<int64_t>(outcome))
             .Bind(3, period)
@@ -342,7 +344,7 @@ bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
             .Bind(4, f.firstPeriod)
             .Bind(5, f.forecast)
             .Bind(6, std::string_view(DrawClassText(f.drawClass)));
-        if (find.Next() != SqliteStatement::Step::Row) return Fail("cannot read a forecast");
+        if (find.Next() != SqliteStatement::Step::kRow) return Fail("cannot read a forecast");
         f.id = find.Integer(0);
         find.Reset();
     }
@@ -360,12 +362,12 @@ std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count,
     query.Bind(1, int64_t{count});
     if (only) query.Bind(2, std::string_view(DrawClassText(*only)));
     std::vector<StoredDraw> draws;
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while ((step = query.Next()) == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step = SqliteStatement::Step::kError;
+    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
         draws.push_back(
             {query.Text(0), query.Text(1), query.Text(2), DrawClassOfText(query.Text(3))});
     }
-    if (step != SqliteStatement::Step::Done) return Unread("cannot read the draws");
+    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the draws");
     return draws;
 }
 
@@ -393,12 +395,12 @@ std::optional<std::vector<StoredDraw>> RecordStore::DrawsBetween(const std::stri
     query.Bind(1, first).Bind(2, last);
     if (only) query.Bind(3, std::string_view(DrawClassText(*only)));
     std::vector<StoredDraw> draws;
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while ((step = query.Next()) == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step = SqliteStatement::Step::kError;
+    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
         draws.push_back(
             {query.Text(0), query.Text(1), query.Text(2), DrawClassOfText(query.Text(3))});
     }
-    if (step != SqliteStatement::Step::Done) return Unread("cannot read the draws");
+    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the draws");
     return draws;
 }
 
@@ -407,8 +409,8 @@ std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
     SqliteStatement query = database->Prepare(std::string("SELECT ") + kForecastColumns +
                                               " FROM forecasts ORDER BY issued_at DESC, id DESC");
     std::vector<LiveForecast> forecasts;
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while ((step = query.Next()) == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step = SqliteStatement::Step::kError;
+    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
         LiveForecast f;
         f.drawClass = DrawClassOfText(query.Text(0));
         f.id = query.Integer(1);
@@ -427,7 +429,7 @@ std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {
         f.decidedAt = query.Integer(14);
         forecasts.push_back(std::move(f));
     }
-    if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
+    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the forecasts");
     return forecasts;
 }
 
@@ -440,8 +442,8 @@ std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
         "ORDER BY plan_kind, plan_name, period_count");
     query.Bind(1, since);
     std::map<std::tuple<std::string, std::string, int>, RecordTally> grouped;
-    SqliteStatement::Step step = SqliteStatement::Step::Error;
-    while ((step = query.Next()) == SqliteStatement::Step::Row) {
+    SqliteStatement::Step step = SqliteStatement::Step::kError;
+    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
         const int periods = static_cast<int>(query.Integer(2));
         RecordTally& t = grouped[{query.Text(0), query.Text(1), periods}];
         t.planKind = query.Text(0);
@@ -449,10 +451,10 @@ std::optional<std::vector<RecordTally>> RecordStore::Tallies(int64_t since) {
         t.periodCount = periods;
         const auto n = static_cast<int>(query.Integer(5));
         t.decided += n;
-        if (query.Integer(3) == static_cast<int64_t>(ForecastOutcome::Hit)) t.hits += n;
+        if (query.Integer(3) == static_cast<int64_t>(ForecastOutcome::kHit)) t.hits += n;
         t.chanceSum += n * WindowChance(static_cast<int>(query.Integer(4)), periods);
     }
-    if (step != SqliteStatement::Step::Done) return Unread("cannot read the forecasts");
+    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the forecasts");
     std::vector<RecordTally> tallies;
     for (auto& [key, tally] : grouped) tallies.push_back(std::move(tally));
     return tallies;

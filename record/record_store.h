@@ -22,7 +22,7 @@ inline constexpr int64_t kRecordApplicationId = 0x564C5243;
 // fails busy.
 inline constexpr int kRecordBusyMilliseconds = 5000;
 
-enum class ForecastOutcome : int { Open = 0, Miss = 1, Hit = 2 };
+enum class ForecastOutcome : int { kOpen = 0, kMiss = 1, kHit = 2 };
 
 struct StoredDraw {
     std::string period;
@@ -44,7 +44,7 @@ struct LiveForecast {
     int64_t issuedAt = 0;    // Unix seconds
     std::string issuedText;  // the same in the lottery's zone, "YYYY-MM-DD HH:MM:SS"
     int chanceOutcomes = 0;  // outcomes of one draw (of 216) the forecast hits
-    ForecastOutcome outcome = ForecastOutcome::Open;
+    ForecastOutcome outcome = ForecastOutcome::kOpen;
     std::string hitPeriod;   // the draw that hit it
     std::string hitNumbers;
     int64_t decidedAt = 0;
@@ -68,15 +68,15 @@ class RecordStore {
     // empty); anything else is refused byte for byte as it was, and so is a record of a
     // newer schema. A record of schema 1 is brought to schema 2 in one transaction: its
     // draws and forecasts, stored before the class was kept, become unknown. False,
-    // with the file and the reason in error, when it cannot be opened, created or
+    // with the file and the reason in *error, when it cannot be opened, created or
     // written, or is no record of ours.
-    bool Open(const std::filesystem::path& directory, std::string& error);
+    bool Open(const std::filesystem::path& directory, std::string* error);
     // After a failed Open: it failed only because another connection held the file's
     // lock, so a later Open may succeed.
     bool OpenBusy() const { return openBusy; }
     // Opens an existing record of ours for reading only: nothing is written through
     // it, and its reads never wait for another connection's lock (they fail instead).
-    bool OpenForReading(const std::filesystem::path& directory, std::string& error);
+    bool OpenForReading(const std::filesystem::path& directory, std::string* error);
     // How long statements wait out another connection's lock.
     void SetBusyWait(int milliseconds);
     bool IsOpen() const { return database.has_value(); }

@@ -145,19 +145,19 @@ HttpTransport::HttpTransport(Limits requestLimits) : limits(requestLimits) {
 HttpTransport::~HttpTransport() = default;
 
 std::string HttpTransport::Post(std::string_view url, std::string_view body) const {
-    return Exchange(Mode::Post, url, body, {.ok = StatusRange::Any()}).body;
+    return Exchange(Mode::kPost, url, body, {.ok = StatusRange::Any()}).body;
 }
 
 std::string HttpTransport::Get(std::string_view url) const {
-    return Exchange(Mode::Get, url, {}, {.ok = StatusRange::Any()}).body;
+    return Exchange(Mode::kGet, url, {}, {.ok = StatusRange::Any()}).body;
 }
 
 std::string HttpTransport::PlainGet(std::string_view url) const {
-    return Exchange(Mode::Plain, url, {}, {}).body;
+    return Exchange(Mode::kPlain, url, {}, {}).body;
 }
 
 HttpTransport::Reply HttpTransport::Read(std::string_view url, const ReadOptions& options) const {
-    return Exchange(Mode::Plain, url, {}, options);
+    return Exchange(Mode::kPlain, url, {}, options);
 }
 
 HttpTransport::Reply HttpTransport::Exchange(Mode mode, std::string_view url, std::string_view body,
@@ -178,9 +178,9 @@ HttpTransport::Reply HttpTransport::Exchange(Mode mode, std::string_view url, st
     HttpBody sink(limits.maxReplyBytes);
 
     HeaderList headers;
-    if (mode != Mode::Plain) {
+    if (mode != Mode::kPlain) {
         const size_t count =
-            mode == Mode::Post ? std::size(kChannelHeaders) : std::size(kChannelHeaders) - 1;
+            mode == Mode::kPost ? std::size(kChannelHeaders) : std::size(kChannelHeaders) - 1;
         for (size_t i = 0; i < count; ++i) {
             if (!headers.Add(kChannelHeaders[i])) return fail(FetchFailure::kBroken, "no memory");
         }
@@ -203,16 +203,16 @@ HttpTransport::Reply HttpTransport::Exchange(Mode mode, std::string_view url, st
     ok = ok && curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1") == CURLE_OK;
     // The reply body is counted as it arrives, decoded, and ended at the limit.
     ok = ok && sink.Attach(handle);
-    if (mode == Mode::Plain && options.anyEncoding) {
+    if (mode == Mode::kPlain && options.anyEncoding) {
         ok = ok && curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK;
     }
-    if (mode != Mode::Plain) {
+    if (mode != Mode::kPlain) {
         ok = ok && curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list) == CURLE_OK;
         // A reply in the encoding the headers announce is decoded. The header list
         // already names it, so curl adds no header of its own for this.
         ok = ok && curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "deflate") == CURLE_OK;
     }
-    if (mode == Mode::Post) {
+    if (mode == Mode::kPost) {
         ok = ok && curl_easy_setopt(handle, CURLOPT_POST, 1L) == CURLE_OK;
         ok = ok && curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                                     static_cast<curl_off_t>(body.size())) == CURLE_OK;

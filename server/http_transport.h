@@ -71,7 +71,7 @@ class HttpTransport {
     }
 
   private:
-    enum class Mode { Post, Get, Plain };
+    enum class Mode { kPost, kGet, kPlain };
     Reply Exchange(Mode mode, std::string_view url, std::string_view body,
                    const ReadOptions& options) const;
 

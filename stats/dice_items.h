@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace veltra {
+#include "base/dice_faces.h"
 
-// Three faces 1..6 in the order drawn.
-using DiceFaces = std::array<int, 3>;
+namespace veltra {
 
 // One draw as the statistics read it.
 struct DiceDraw {
@@ -66,8 +65,5 @@ std::string_view DiceItemName(int item);
 // How many of the 216 outcomes of fair dice have the item, and that as a chance.
 int DiceItemOutcomes(int item);
 double DiceItemChance(int item);
-
-// The faces of a numbers text "a,b,c" (each a single digit 1..6); nothing otherwise.
-std::optional<DiceFaces> FacesOfNumbers(std::string_view numbers);
 
 }  // namespace veltra

@@ -1,23 +1,14 @@
 // Draw history reading for the replay tool.
 #include "tools/draw_history_file.h"
 
-#include <algorithm>
 #include <istream>
 
+#include "base/dice_faces.h"
 #include "base/draw_history_text.h"
 #include "base/text_integer.h"
-#include "base/text_split.h"
 
 namespace veltra {
 namespace {
-
-// "a,b,c" with each a face 1..6.
-bool AreThreeFaces(std::string_view numbers) {
-    const std::vector<std::string> faces = SplitText(numbers, ",");
-    return faces.size() == 3 && std::all_of(faces.begin(), faces.end(), [](const std::string& f) {
-               return f.size() == 1 && f[0] >= '1' && f[0] <= '6';
-           });
-}
 
 ReplayHistory Read(LineReader::Source source) {
     ReplayHistory history;
@@ -31,7 +22,7 @@ ReplayHistory Read(LineReader::Source source) {
             return failed;
         }
         std::string error = reader.Error();
-        if (status == DrawHistoryReader::Status::kRow && !AreThreeFaces(reader.Row().numbers)) {
+        if (status == DrawHistoryReader::Status::kRow && !FacesOfNumbers(reader.Row().numbers)) {
             error = "line " + std::to_string(reader.LineNumber()) +
                     ": the numbers are not three faces 1..6 joined by \",\"";
         } else if (status == DrawHistoryReader::Status::kRow) {

@@ -3,10 +3,8 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
-
 #include "base/http_fetch.h"
+#include "base/text_case.h"
 #include "updater/progress_display.h"
 
 namespace veltra {
@@ -27,13 +25,6 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl
     }
     if (transfer->progress != nullptr) transfer->progress->Update(downloaded, downloadTotal);
     return 0;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
 }
 
 std::string Incomplete(int64_t received, int64_t expected) {

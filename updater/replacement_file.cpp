@@ -17,7 +17,7 @@ ReplacementFile::~ReplacementFile() {
 
 bool ReplacementFile::Create(const std::filesystem::path& finalPath) {
     Discard();
-    failedStep = Step::None;
+    failedStep = Step::kNone;
     errorNumber = 0;
     target = finalPath;
     const std::filesystem::path directory =
@@ -28,18 +28,18 @@ bool ReplacementFile::Create(const std::filesystem::path& finalPath) {
         (directory / ("." + finalPath.filename().string() + ".new-XXXXXX")).string();
     VELTRA_GCC12_FALSE_RESTRICT_END
     fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return Fail(Step::Create, errno);
+    if (fd < 0) return Fail(Step::kCreate, errno);
     temporaryPath = pattern;
     return true;
 }
 
 bool ReplacementFile::Write(std::span<const unsigned char> bytes) {
-    if (fd < 0) return Fail(Step::Write, EBADF);
+    if (fd < 0) return Fail(Step::kWrite, EBADF);
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return Fail(Step::Write, errno);
+            return Fail(Step::kWrite, errno);
         }
         bytes = bytes.subspan(static_cast<size_t>(written));
     }
@@ -47,13 +47,13 @@ bool ReplacementFile::Write(std::span<const unsigned char> bytes) {
 }
 
 bool ReplacementFile::Commit(mode_t mode) {
-    if (fd < 0) return Fail(Step::Write, EBADF);
-    if (fsync(fd) != 0) return Fail(Step::Sync, errno);
-    if (fchmod(fd, mode) != 0) return Fail(Step::Mode, errno);
+    if (fd < 0) return Fail(Step::kWrite, EBADF);
+    if (fsync(fd) != 0) return Fail(Step::kSync, errno);
+    if (fchmod(fd, mode) != 0) return Fail(Step::kMode, errno);
     const int closing = fd;
     fd = -1;
-    if (close(closing) != 0) return Fail(Step::Close, errno);
-    if (rename(temporaryPath.c_str(), target.c_str()) != 0) return Fail(Step::Rename, errno);
+    if (close(closing) != 0) return Fail(Step::kClose, errno);
+    if (rename(temporaryPath.c_str(), target.c_str()) != 0) return Fail(Step::kRename, errno);
     temporaryPath.clear();
 
     // Make the rename itself durable. The new file is in place already, so a failure

@@ -13,7 +13,7 @@ namespace veltra {
 class ReplacementFile {
   public:
     // The step that failed, for the caller's message.
-    enum class Step { None, Create, Write, Sync, Mode, Close, Rename };
+    enum class Step { kNone, kCreate, kWrite, kSync, kMode, kClose, kRename };
 
     ReplacementFile() = default;
     // Removes the temporary file unless it was committed.
@@ -44,7 +44,7 @@ class ReplacementFile {
     std::filesystem::path target;
     std::filesystem::path temporaryPath;
     int fd = -1;
-    Step failedStep = Step::None;
+    Step failedStep = Step::kNone;
     int errorNumber = 0;
 };
 

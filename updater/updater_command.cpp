@@ -28,20 +28,20 @@ std::string FileError(const ReplacementFile& file, const std::filesystem::path& 
     const std::string system = std::strerror(error);
     const std::string directory = target.parent_path().string();
     switch (file.FailedStep()) {
-        case ReplacementFile::Step::Create:
+        case ReplacementFile::Step::kCreate:
             if (IsPermissionError(error)) {
                 return "没有写入权限，无法在 " + directory + " 中写入新程序 (" + system + ")";
             }
             return "无法在 " + directory + " 中创建临时文件 (" + system + ")";
-        case ReplacementFile::Step::Write:
-        case ReplacementFile::Step::Sync:
-        case ReplacementFile::Step::Close:
+        case ReplacementFile::Step::kWrite:
+        case ReplacementFile::Step::kSync:
+        case ReplacementFile::Step::kClose:
             return "无法写入新程序 (" + system + ")";
-        case ReplacementFile::Step::Mode:
+        case ReplacementFile::Step::kMode:
             return "无法设置新程序的执行权限 (" + system + ")";
-        case ReplacementFile::Step::Rename:
+        case ReplacementFile::Step::kRename:
             return "无法替换 " + target.string() + " (" + system + ")";
-        case ReplacementFile::Step::None:
+        case ReplacementFile::Step::kNone:
             break;
     }
     return "无法写入新程序";

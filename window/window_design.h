@@ -17,34 +17,34 @@ struct Rect {
 };
 
 enum class ControlKind {
-    Label,
-    TransparentLabel,
-    PictureButton,
-    Button,
-    Panel,
-    Timer,
-    EditBox,      // single line
-    SpinEditBox,  // single line with a spin adjuster
-    PlanEditBox,  // multi-line, selectable, typing filtered by the program
-    ComboBox,
-    Slider,
-    ListView,  // report style
-    Browser,   // shows a web page
-    BalloonTip,
-    PictureBox,
+    kLabel,
+    kTransparentLabel,
+    kPictureButton,
+    kButton,
+    kPanel,
+    kTimer,
+    kEditBox,      // single line
+    kSpinEditBox,  // single line with a spin adjuster
+    kPlanEditBox,  // multi-line, selectable, typing filtered by the program
+    kComboBox,
+    kSlider,
+    kListView,  // report style
+    kBrowser,   // shows a web page
+    kBalloonTip,
+    kPictureBox,
 };
 
 // How a window system that draws should present a control; no behaviour hangs on it.
 enum class ControlLook {
-    Plain,
-    WindowTitle,   // the title on the window's own title band; dragging it moves the window
-    Heading,       // a section heading
-    Die,           // one drawn number, shown as a die face
-    Countdown,     // the time left to the next draw, on its own dark pill
-    ColumnHeader,  // an opaque header strip above a list
-    Message,       // a centred message
-    Notice,        // bold words on a strip of the colour the program sets: white words
-                   // on a dark strip, dark words on a light one
+    kPlain,
+    kWindowTitle,   // the title on the window's own title band; dragging it moves the window
+    kHeading,       // a section heading
+    kDie,           // one drawn number, shown as a die face
+    kCountdown,     // the time left to the next draw, on its own dark pill
+    kColumnHeader,  // an opaque header strip above a list
+    kMessage,       // a centred message
+    kNotice,        // bold words on a strip of the colour the program sets: white words
+                    // on a dark strip, dark words on a light one
 };
 
 struct ListColumn {
@@ -54,7 +54,7 @@ struct ListColumn {
 
 struct ControlDesign {
     std::string name;
-    ControlKind kind = ControlKind::Label;
+    ControlKind kind = ControlKind::kLabel;
     std::string parent;  // a panel's name, or empty for the window itself
     Rect geometry;       // relative to the parent
     std::string text;
@@ -63,7 +63,7 @@ struct ControlDesign {
     std::vector<ListColumn> columns;             // list view columns
     std::vector<std::vector<std::string>> rows;  // design-time list rows
     std::string picture;                         // artwork name for pictures and picture buttons
-    ControlLook look = ControlLook::Plain;
+    ControlLook look = ControlLook::kPlain;
     std::string toolTip;  // shown when the pointer rests on the control; empty: none
 };
 

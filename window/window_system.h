@@ -15,8 +15,8 @@
 
 namespace veltra {
 
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageResult { Ok, Cancel };
+enum class MessageButtons { kOk, kOkCancel };
+enum class MessageResult { kOk, kCancel };
 
 class WindowSystem {
   public:

@@ -62,8 +62,8 @@ bool HeadlessWindowSystem::CreateWindow(const WindowDesign& design) {
         control.geometry = c.geometry;
         control.visible = c.visible;
         control.rows = c.rows;
-        if (c.kind == ControlKind::ComboBox && !c.items.empty()) control.comboSelection = 0;
-        if (c.kind == ControlKind::ComboBox) control.text.clear();
+        if (c.kind == ControlKind::kComboBox && !c.items.empty()) control.comboSelection = 0;
+        if (c.kind == ControlKind::kComboBox) control.text.clear();
         state.controls.emplace(c.name, std::move(control));
     }
     windows.emplace(design.name, std::move(state));
@@ -125,7 +125,7 @@ void HeadlessWindowSystem::SetWindowBackground(std::string_view window, std::str
 std::string HeadlessWindowSystem::Text(std::string_view window, std::string_view control) const {
     const ControlState* c = Control(window, control);
     if (!c) return {};
-    if (c->design.kind == ControlKind::ComboBox) {
+    if (c->design.kind == ControlKind::kComboBox) {
         const auto& items = c->design.items;
         return c->comboSelection >= 0 && c->comboSelection < static_cast<int>(items.size())
                    ? items[static_cast<size_t>(c->comboSelection)]
@@ -287,14 +287,14 @@ void HeadlessWindowSystem::DeliverRecordChanged() {
 }
 
 MessageResult HeadlessWindowSystem::ShowMessage(std::string_view text, MessageButtons buttons) {
-    MessageResult answer = MessageResult::Ok;
+    MessageResult answer = MessageResult::kOk;
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();
     } else if (messageResponder) {
         answer = messageResponder(std::string(text), buttons);
     }
-    if (buttons == MessageButtons::Ok) answer = MessageResult::Ok;
+    if (buttons == MessageButtons::kOk) answer = MessageResult::kOk;
     messages.push_back({std::string(text), buttons, answer});
     return answer;
 }

@@ -16,7 +16,9 @@
 #include <system_error>
 
 #include "base/printable_text.h"
+#include "base/text_case.h"
 #include "base/text_split.h"
+#include "base/text_trim.h"
 #include "faces/headless/display_width.h"
 #include "window/main_window_controls.h"
 #include "window/trend_view.h"
@@ -84,14 +86,9 @@ TerminalView::ScreenSize StandardOutputSize() {
 
 // y, yes, ok or 确定, in any letter case and with blanks around it.
 bool Accepts(std::string_view answer) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    const size_t first = answer.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return false;
-    std::string word(answer.substr(first, answer.find_last_not_of(kBlanks) - first + 1));
-    for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return word == "y" || word == "yes" || word == "ok" || word == "确定";
+    const std::string_view word = Trim(answer);
+    return EqualsNoCase(word, "y") || EqualsNoCase(word, "yes") || EqualsNoCase(word, "ok") ||
+           word == "确定";
 }
 
 }  // namespace
@@ -542,13 +539,13 @@ void TerminalView::DrawScreen(const Shown& now) {
 MessageResult TerminalView::Answer(const std::string& text, MessageButtons buttons) {
     // The windows' state first, so the box follows what led to it.
     Flush();
-    const bool offer = buttons == MessageButtons::OkCancel;
-    MessageResult result = MessageResult::Ok;
+    const bool offer = buttons == MessageButtons::kOkCancel;
+    MessageResult result = MessageResult::kOk;
     std::string how;  // how an OK/Cancel box was answered
     if (offer && acceptUpdate) {
         how = "确定（自动接受）";
     } else if (offer && !inputIsTerminal) {
-        result = MessageResult::Cancel;
+        result = MessageResult::kCancel;
         how = "取消（标准输入不是终端）";
     }
     if (outputIsTerminal) {
@@ -569,9 +566,10 @@ MessageResult TerminalView::Answer(const std::string& text, MessageButtons butto
     RestoreKeys();
     std::string line;
     // End of input, or a read cut short by Ctrl+C, declines.
-    result = std::getline(input, line) && Accepts(line) ? MessageResult::Ok : MessageResult::Cancel;
+    result =
+        std::getline(input, line) && Accepts(line) ? MessageResult::kOk : MessageResult::kCancel;
     if (keys) EnableKeys(keysFd);
-    how = result == MessageResult::Ok ? "确定" : "取消";
+    how = result == MessageResult::kOk ? "确定" : "取消";
     if (outputIsTerminal) {
         message += "  确定/取消：" + how;
         // The prompt and the typed answer moved the cursor: draw the whole screen again.

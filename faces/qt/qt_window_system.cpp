@@ -90,38 +90,38 @@ void ApplyLook(QLabel* label, ControlLook look) {
     QPalette palette = label->palette();
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     switch (look) {
-        case ControlLook::WindowTitle:
+        case ControlLook::kWindowTitle:
             font.setBold(true);
             font.setPixelSize(15);
             palette.setColor(QPalette::WindowText, Qt::white);
             break;
-        case ControlLook::Heading:
+        case ControlLook::kHeading:
             font.setBold(true);
             font.setPixelSize(17);
             palette.setColor(QPalette::WindowText, QColor(0x8a, 0x1a, 0x1f));
             break;
-        case ControlLook::Countdown:
+        case ControlLook::kCountdown:
             font.setBold(true);
             font.setPixelSize(16);
             palette.setColor(QPalette::WindowText, QColor(0xff, 0xe7, 0xa8));
             label->setAlignment(Qt::AlignCenter);
             break;
-        case ControlLook::ColumnHeader:
+        case ControlLook::kColumnHeader:
             label->setAutoFillBackground(true);
             palette.setColor(QPalette::Window, QColor(0x8a, 0x1a, 0x1f));
             palette.setColor(QPalette::WindowText, Qt::white);
             break;
-        case ControlLook::Message:
+        case ControlLook::kMessage:
             font.setPixelSize(13);
             label->setAlignment(Qt::AlignCenter);
             break;
-        case ControlLook::Notice:
+        case ControlLook::kNotice:
             font.setBold(true);
             font.setPixelSize(13);
             label->setIndent(6);
             break;
-        case ControlLook::Die:
-        case ControlLook::Plain:
+        case ControlLook::kDie:
+        case ControlLook::kPlain:
             break;
     }
     label->setFont(font);
@@ -242,40 +242,40 @@ void QtWindowSystem::BuildControl(WindowRecord& record, const ControlDesign& des
     control.geometry = design.geometry;
     QWidget* widget = nullptr;
     switch (design.kind) {
-        case K::Label:
-        case K::TransparentLabel: {
+        case K::kLabel:
+        case K::kTransparentLabel: {
             QLabel* label = nullptr;
-            if (design.look == ControlLook::Die) {
+            if (design.look == ControlLook::kDie) {
                 label = new DieLabel(parent);
-            } else if (design.look == ControlLook::WindowTitle) {
+            } else if (design.look == ControlLook::kWindowTitle) {
                 label = new TitleLabel(parent);
             } else {
                 label = new QLabel(parent);
             }
             label->setTextFormat(Qt::PlainText);
             // A plain label has its own background; a transparent one shows what is under it.
-            label->setAutoFillBackground(design.kind == K::Label);
+            label->setAutoFillBackground(design.kind == K::kLabel);
             ApplyLook(label, design.look);
             widget = label;
             break;
         }
-        case K::PictureButton: {
+        case K::kPictureButton: {
             auto* button = new PictureButton(Artwork(design.picture), parent);
             QObject::connect(button, &QAbstractButton::clicked, button, click);
             widget = button;
             break;
         }
-        case K::Button: {
+        case K::kButton: {
             auto* button = new QPushButton(parent);
             button->setAutoDefault(false);
             QObject::connect(button, &QAbstractButton::clicked, button, click);
             widget = button;
             break;
         }
-        case K::Panel:
+        case K::kPanel:
             widget = new PanelWidget(parent);
             break;
-        case K::Timer: {
+        case K::kTimer: {
             auto* timer = new QTimer(window);
             timer->setObjectName(ToQt(design.name));
             QObject::connect(timer, &QTimer::timeout, timer,
@@ -283,19 +283,19 @@ void QtWindowSystem::BuildControl(WindowRecord& record, const ControlDesign& des
             control.timer = timer;
             break;
         }
-        case K::EditBox: {
+        case K::kEditBox: {
             auto* edit = new QLineEdit(parent);
             edit->installEventFilter(new FocusLostFilter(edit, focusLost));
             widget = edit;
             break;
         }
-        case K::SpinEditBox: {
+        case K::kSpinEditBox: {
             auto* spin = new SpinEdit(parent);
             QObject::connect(spin, &SpinEdit::FocusLost, spin, focusLost);
             widget = spin;
             break;
         }
-        case K::PlanEditBox: {
+        case K::kPlanEditBox: {
             auto* box = new PlanBox(parent);
             box->characterFilter = [this, w, c](int code) {
                 int answer = code;
@@ -310,13 +310,13 @@ void QtWindowSystem::BuildControl(WindowRecord& record, const ControlDesign& des
             widget = box;
             break;
         }
-        case K::ComboBox: {
+        case K::kComboBox: {
             auto* combo = new QComboBox(parent);
             for (const std::string& item : design.items) combo->addItem(ToQt(item));
             widget = combo;
             break;
         }
-        case K::Slider: {
+        case K::kSlider: {
             auto* slider = new QSlider(Qt::Horizontal, parent);
             slider->setRange(0, 100);
             QObject::connect(slider, &QSlider::valueChanged, slider, [this, w, c] {
@@ -325,7 +325,7 @@ void QtWindowSystem::BuildControl(WindowRecord& record, const ControlDesign& des
             widget = slider;
             break;
         }
-        case K::ListView: {
+        case K::kListView: {
             auto* list = new QTreeWidget(parent);
             list->setColumnCount(std::max<int>(1, static_cast<int>(design.columns.size())));
             QStringList titles;
@@ -345,7 +345,7 @@ void QtWindowSystem::BuildControl(WindowRecord& record, const ControlDesign& des
             widget = list;
             break;
         }
-        case K::Browser: {
+        case K::kBrowser: {
             auto* page = new PageView(parent);
             QObject::connect(page, &PageView::LinkClicked, page, [this, w, c](const QUrl& url) {
                 Navigate(w, c, FromQt(url.toString()));
@@ -353,13 +353,13 @@ void QtWindowSystem::BuildControl(WindowRecord& record, const ControlDesign& des
             widget = page;
             break;
         }
-        case K::BalloonTip: {
+        case K::kBalloonTip: {
             auto* tip = new BalloonTip(window);
             tip->setObjectName(ToQt(design.name));
             control.widget = tip;
             break;
         }
-        case K::PictureBox: {
+        case K::kPictureBox: {
             auto* picture = new QLabel(parent);
             const QPixmap image = Artwork(design.picture);
             if (!image.isNull()) {
@@ -467,13 +467,13 @@ std::string QtWindowSystem::Text(std::string_view window, std::string_view contr
     const ControlRecord* c = Find(window, control);
     if (!c) return {};
     switch (c->design.kind) {
-        case ControlKind::EditBox:
+        case ControlKind::kEditBox:
             if (auto* edit = qobject_cast<QLineEdit*>(c->widget)) return FromQt(edit->text());
             break;
-        case ControlKind::SpinEditBox:
+        case ControlKind::kSpinEditBox:
             if (auto* spin = qobject_cast<SpinEdit*>(c->widget)) return FromQt(spin->Text());
             break;
-        case ControlKind::ComboBox:
+        case ControlKind::kComboBox:
             if (auto* combo = qobject_cast<QComboBox*>(c->widget)) {
                 return combo->currentIndex() >= 0 ? FromQt(combo->currentText()) : std::string();
             }
@@ -492,7 +492,7 @@ void QtWindowSystem::SetText(std::string_view window, std::string_view control,
     c->text = std::string(text);
     QWidget* widget = c->widget;
     if (auto* label = qobject_cast<QLabel*>(widget);
-        label && c->design.kind != ControlKind::PictureBox) {
+        label && c->design.kind != ControlKind::kPictureBox) {
         label->setText(ShownText(text));
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setText(ShownText(text));
@@ -508,7 +508,7 @@ void QtWindowSystem::SetText(std::string_view window, std::string_view control,
 Rect QtWindowSystem::Geometry(std::string_view window, std::string_view control) const {
     const ControlRecord* c = Find(window, control);
     if (!c) return {};
-    if (c->widget && c->design.kind != ControlKind::BalloonTip)
+    if (c->widget && c->design.kind != ControlKind::kBalloonTip)
         return ToRect(c->widget->geometry());
     return c->geometry;
 }
@@ -518,7 +518,7 @@ void QtWindowSystem::SetGeometry(std::string_view window, std::string_view contr
     ControlRecord* c = Find(window, control);
     if (!c) return;
     c->geometry = geometry;
-    if (c->widget && c->design.kind != ControlKind::BalloonTip) {
+    if (c->widget && c->design.kind != ControlKind::kBalloonTip) {
         c->widget->setGeometry(ToQRect(geometry));
     }
 }
@@ -526,7 +526,7 @@ void QtWindowSystem::SetGeometry(std::string_view window, std::string_view contr
 bool QtWindowSystem::Visible(std::string_view window, std::string_view control) const {
     const ControlRecord* c = Find(window, control);
     if (!c) return false;
-    if (c->design.kind == ControlKind::BalloonTip) return c->widget && c->widget->isVisible();
+    if (c->design.kind == ControlKind::kBalloonTip) return c->widget && c->widget->isVisible();
     if (c->widget) return !c->widget->isHidden();
     return c->design.visible;
 }
@@ -535,7 +535,7 @@ void QtWindowSystem::SetVisible(std::string_view window, std::string_view contro
     ControlRecord* c = Find(window, control);
     if (!c) return;
     c->design.visible = visible;
-    if (c->widget && (c->design.kind != ControlKind::BalloonTip || !visible)) {
+    if (c->widget && (c->design.kind != ControlKind::kBalloonTip || !visible)) {
         c->widget->setVisible(visible);
     }
     RethrowPending();
@@ -553,7 +553,7 @@ void QtWindowSystem::SetBackgroundColour(std::string_view window, std::string_vi
     QPalette palette = c->widget->palette();
     palette.setColor(QPalette::Window, colour);
     palette.setColor(QPalette::Base, colour);
-    if (c->design.look == ControlLook::Notice) {
+    if (c->design.look == ControlLook::kNotice) {
         // Words that read on the strip, whatever colour it has.
         palette.setColor(QPalette::WindowText,
                          colour.lightness() < 160 ? QColor(Qt::white) : QColor(0x1f, 0x2d, 0x1f));
@@ -722,7 +722,7 @@ MessageResult QtWindowSystem::ShowMessage(std::string_view text, MessageButtons 
     box.setTextFormat(Qt::PlainText);
     box.setText(ShownText(text));
     QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    QPushButton* cancel = buttons == MessageButtons::OkCancel
+    QPushButton* cancel = buttons == MessageButtons::kOkCancel
                               ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole)
                               : nullptr;
     box.setDefaultButton(ok);
@@ -734,8 +734,8 @@ MessageResult QtWindowSystem::ShowMessage(std::string_view text, MessageButtons 
         boxes.erase(std::find(boxes.begin(), boxes.end(), &box));
     }
     RethrowPending();
-    if (buttons == MessageButtons::Ok) return MessageResult::Ok;
-    return box.clickedButton() == ok ? MessageResult::Ok : MessageResult::Cancel;
+    if (buttons == MessageButtons::kOk) return MessageResult::kOk;
+    return box.clickedButton() == ok ? MessageResult::kOk : MessageResult::kCancel;
 }
 
 void QtWindowSystem::SetClipboardText(std::string_view text) {

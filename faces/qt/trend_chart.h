@@ -1,6 +1,6 @@
-// The trend of the newest draws, painted: the sum of each draw as a line with its mean,
-// a mark per draw coloured by 大/小 (above the line) and 单/双 (below it), and period
-// numbers along the axis.
+// The record window's chart of the newest draws' sums: the sums as a line, each point
+// coloured 大 or 小, their mean dashed across; under the plot a row of 大/小 marks and a
+// row of 单/双 marks, the periods' serials (NNN) and a legend.
 #pragma once
 
 #include <QWidget>

@@ -36,6 +36,14 @@ TEST(InstallLayout, SettingsFollowTheXdgConfigurationDirectory) {
             });
         EXPECT_EQ(directory, c.directory);
     }
+    // A relative HOME is no home: the password database's is taken instead.
+    const std::filesystem::path home = PasswordDatabaseHome();
+    if (!home.empty()) {
+        EXPECT_EQ(InstalledSettingsDirectory([](const char* name) -> const char* {
+                      return std::string_view(name) == "HOME" ? "relative" : nullptr;
+                  }),
+                  home / ".config" / kXdgFolder);
+    }
 }
 
 }  // namespace

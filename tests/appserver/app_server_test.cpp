@@ -494,6 +494,11 @@ TEST(AppServer, ServesTheUpdateWholeOrOneRangeOfIt) {
         {"bytes=1048576-", 416, "", "bytes */" + size},
         {"bytes=19-10", 200, update, ""},
         {"lines=1-2", 200, update, ""},
+        // Blanks and tabs around the parts are read past; any other control byte in a
+        // header's value is refused before the range is read.
+        {"bytes =\t10 - 19", 206, update.substr(10, 10), "bytes 10-19/" + size},
+        {"bytes=10-19\v", 400, "", ""},
+        {"bytes=\f10-19", 400, "", ""},
     };
     for (const Case& c : cases) {
         RawConnection connection(f.server->FallbackPort());
@@ -502,7 +507,7 @@ TEST(AppServer, ServesTheUpdateWholeOrOneRangeOfIt) {
         const std::optional<RawReply> reply = connection.Read();
         ASSERT_TRUE(reply) << c.range.substr(0, 40);
         EXPECT_EQ(reply->status, c.status) << c.range.substr(0, 40);
-        if (c.status != 416) {
+        if (c.status == 200 || c.status == 206) {
             EXPECT_TRUE(reply->body == c.body) << c.range.substr(0, 40);
         }
         const size_t at = reply->head.find("Content-Range: ");

@@ -66,11 +66,11 @@ TEST(DrawStore, CreatesAWalStoreWithItsSchemaVersion) {
     EXPECT_EQ(again->IntegrityCheck(), "ok");
     EXPECT_EQ(again->Recent(1)->front(), Draw("20261211002", "6,6,6"));
     std::optional<SqliteDatabase> raw =
-        SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadOnly, error);
+        SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadOnly, &error);
     ASSERT_TRUE(raw);
-    EXPECT_EQ(raw->UserVersion(), DrawStore::kSchemaVersion);
+    EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), DrawStore::kSchemaVersion);
     SqliteStatement mode = raw->Prepare("PRAGMA journal_mode");
-    ASSERT_EQ(mode.Next(), SqliteStatement::Step::Row);
+    ASSERT_EQ(mode.Next(), SqliteStatement::Step::kRow);
     EXPECT_EQ(mode.Text(0), "wal");
 }
 
@@ -82,12 +82,12 @@ TEST(DrawStore, RefusesFilesThatAreNoStoreAndLeavesThemAlone) {
     const std::filesystem::path newer = dir.Path() / "newer.sqlite";
     {
         std::optional<SqliteDatabase> db =
-            SqliteDatabase::Open(other.string(), SqliteDatabase::Mode::ReadWriteCreate, error);
+            SqliteDatabase::Open(other.string(), SqliteDatabase::Mode::kReadWriteCreate, &error);
         ASSERT_TRUE(db &&
                     db->Execute("CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('x')"));
         ASSERT_TRUE(DrawStore::Open(newer.string(), &error)) << error;
         std::optional<SqliteDatabase> store =
-            SqliteDatabase::Open(newer.string(), SqliteDatabase::Mode::ReadWrite, error);
+            SqliteDatabase::Open(newer.string(), SqliteDatabase::Mode::kReadWrite, &error);
         ASSERT_TRUE(store && store->Execute("PRAGMA user_version = 99"));
     }
     const std::filesystem::path locked = dir.Write("locked.sqlite", "");
@@ -298,7 +298,7 @@ struct SourceFixture {
         source.emplace(
             std::move(*reader), DrawTimetable(), zone, clock,
             [this](const std::string& line) { reports.push_back(line); }, 100);
-        other = SqliteDatabase::Open(path, SqliteDatabase::Mode::ReadWrite, error);
+        other = SqliteDatabase::Open(path, SqliteDatabase::Mode::kReadWrite, &error);
         EXPECT_TRUE(other) << error;
     }
 

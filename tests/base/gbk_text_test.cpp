@@ -30,5 +30,15 @@ TEST(GbkText, ValidatesUtf8) {
     EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
 }
 
+TEST(GbkText, ReadsUtf8AsItIsElseGbk) {
+    const std::string gbk = "\xBA\xCD\xD6\xB5";
+    EXPECT_EQ(Utf8OrGbkToUtf8(std::string_view("和值")), "和值");
+    EXPECT_EQ(Utf8OrGbkToUtf8(std::string_view(gbk)), "和值");
+    EXPECT_EQ(Utf8OrGbkToUtf8(std::string(gbk)), "和值");
+    EXPECT_EQ(Utf8OrGbkToUtf8(std::string("和值")), "和值");
+    EXPECT_FALSE(Utf8OrGbkToUtf8(std::string_view("\xBA")));  // neither
+    EXPECT_FALSE(Utf8OrGbkToUtf8(std::string("\xBA")));
+}
+
 }  // namespace
 }  // namespace veltra

@@ -14,14 +14,14 @@ using test::TempDir;
 SqliteDatabase OpenIn(const TempDir& dir) {
     std::string error;
     auto database = SqliteDatabase::Open((dir.Path() / "t.db").string(),
-                                         SqliteDatabase::Mode::ReadWriteCreate, error);
+                                         SqliteDatabase::Mode::kReadWriteCreate, &error);
     EXPECT_TRUE(database) << error;
     return std::move(*database);
 }
 
 int64_t CountRows(SqliteDatabase& database) {
     SqliteStatement count = database.Prepare("SELECT count(*) FROM t");
-    EXPECT_EQ(count.Next(), SqliteStatement::Step::Row);
+    EXPECT_EQ(count.Next(), SqliteStatement::Step::kRow);
     return count.Integer(0);
 }
 
@@ -39,22 +39,22 @@ TEST(SqliteDatabase, BindsRunsAndReadsBack) {
     EXPECT_NE(database.LastError().find("UNIQUE"), std::string::npos);
 
     SqliteStatement select = database.Prepare("SELECT k, n, z FROM t");
-    ASSERT_EQ(select.Next(), SqliteStatement::Step::Row);
+    ASSERT_EQ(select.Next(), SqliteStatement::Step::kRow);
     EXPECT_EQ(select.Text(0), chinese);
     EXPECT_EQ(select.Integer(1), -2147483648);
     EXPECT_TRUE(select.IsNull(2));
-    EXPECT_EQ(select.Next(), SqliteStatement::Step::Done);
+    EXPECT_EQ(select.Next(), SqliteStatement::Step::kDone);
 
     // A statement that failed to prepare takes bindings, resets and steps as failures.
     SqliteStatement broken = database.Prepare("SELEC nonsense");
     EXPECT_FALSE(broken.IsValid());
     broken.Bind(1, int64_t{1}).Bind(2, chinese);
     broken.Reset();
-    EXPECT_EQ(broken.Next(), SqliteStatement::Step::Error);
+    EXPECT_EQ(broken.Next(), SqliteStatement::Step::kError);
     EXPECT_FALSE(broken.Run());
-    EXPECT_EQ(database.UserVersion(), 0);
+    EXPECT_EQ(database.QueryInteger("PRAGMA user_version"), 0);
     ASSERT_TRUE(database.Execute("PRAGMA user_version = 3"));
-    EXPECT_EQ(database.UserVersion(), 3);
+    EXPECT_EQ(database.QueryInteger("PRAGMA user_version"), 3);
     EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM t"), 1);
     EXPECT_EQ(database.QueryInteger("SELECT n FROM t WHERE k = 'none'"), std::nullopt) << "no row";
     EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM missing"), std::nullopt);
@@ -82,17 +82,17 @@ TEST(SqliteDatabase, RefusesWhatIsNotADatabaseNamingTheFile) {
     TempDir dir;
     const auto text = dir.Write("notes.txt", std::string(4096, 'x'));
     std::string error;
-    auto database = SqliteDatabase::Open(text.string(), SqliteDatabase::Mode::ReadWrite, error);
+    auto database = SqliteDatabase::Open(text.string(), SqliteDatabase::Mode::kReadWrite, &error);
     // SQLite opens lazily: the first statement finds out.
     if (database) {
-        EXPECT_FALSE(database->UserVersion());
+        EXPECT_FALSE(database->QueryInteger("PRAGMA user_version"));
         error = text.string() + ": " + database->LastError();
     }
     EXPECT_NE(error.find("notes.txt"), std::string::npos) << error;
 
     error.clear();
     EXPECT_FALSE(SqliteDatabase::Open((dir.Path() / "missing" / "x.db").string(),
-                                      SqliteDatabase::Mode::ReadWriteCreate, error));
+                                      SqliteDatabase::Mode::kReadWriteCreate, &error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 

@@ -135,10 +135,10 @@ TEST_F(HistoryBackfillRun, ADrawThatDisagreesWithTheRecordIsRefusedAndNamed) {
     // The record holds other numbers for one draw of 12-08 and lacks another.
     std::string error;
     std::optional<SqliteDatabase> db = SqliteDatabase::Open((data / kRecordFileName).string(),
-                                                            SqliteDatabase::Mode::ReadWrite, error);
+                                                            SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(db) << error;
     SqliteStatement read = db->Prepare("SELECT numbers FROM draws WHERE period='20261208005'");
-    ASSERT_EQ(read.Next(), SqliteStatement::Step::Row);
+    ASSERT_EQ(read.Next(), SqliteStatement::Step::kRow);
     const std::string drawn = read.Text(0);
     const std::string other = drawn == "1,1,1" ? "2,2,2" : "1,1,1";
     ASSERT_TRUE(db->Execute("UPDATE draws SET numbers='" + other +

@@ -78,7 +78,7 @@ class UpdaterLaunch : public ::testing::Test {
         fixture.clock.now = k1005;
         program.windows.SetMessageResponder([&](const std::string&, MessageButtons) {
             if (plant) plant();
-            return MessageResult::Ok;
+            return MessageResult::kOk;
         });
         EXPECT_FALSE(fixture.Start(program));
         EXPECT_EQ(program.exitCode, 0);

@@ -77,7 +77,7 @@ TEST(RecordRuns, OnlyLiveForecastsAreKeptAndTheNextRunHoldsAndDecidesThem) {
         EXPECT_EQ(first.periodCount, 1);
         EXPECT_EQ(first.firstPeriod, "20261211012");
         EXPECT_EQ(first.lastPeriod, "20261211012");
-        EXPECT_EQ(first.outcome, ForecastOutcome::Open);
+        EXPECT_EQ(first.outcome, ForecastOutcome::kOpen);
         EXPECT_EQ(first.issuedText, "2026-12-11 10:10:10") << "the lottery's time";
         // The plan box shows the same forecast as the one kept.
         EXPECT_NE(p.Plan().find("012期 和值大小【" + first.forecast + "】 等开"), std::string::npos)
@@ -96,8 +96,8 @@ TEST(RecordRuns, OnlyLiveForecastsAreKeptAndTheNextRunHoldsAndDecidesThem) {
     std::vector<LiveForecast> kept = Forecasts(second);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].id, first.id);
-    EXPECT_NE(kept[0].outcome, ForecastOutcome::Open);
-    const bool hit = kept[0].outcome == ForecastOutcome::Hit;
+    EXPECT_NE(kept[0].outcome, ForecastOutcome::kOpen);
+    const bool hit = kept[0].outcome == ForecastOutcome::kHit;
     const std::string rate = hit ? "100.00%" : "0.00%";
     const std::string tally =
         std::string("预测1期 中") + (hit ? "1" : "0") + "期 " + rate + "，随机 50.00%";
@@ -128,7 +128,7 @@ TEST(RecordRuns, SimulatedDrawsAreKeptApartAndNeverCountInTheRealRecord) {
         const std::vector<LiveForecast> kept = Forecasts(simulated);
         ASSERT_EQ(kept.size(), 2u);
         EXPECT_EQ(kept[1].drawClass, DrawClass::kSimulated);
-        EXPECT_NE(kept[1].outcome, ForecastOutcome::Open) << "decided by the simulated 012";
+        EXPECT_NE(kept[1].outcome, ForecastOutcome::kOpen) << "decided by the simulated 012";
         EXPECT_EQ(simulated.Text(control::kRecordLine), std::string(kNoRecord) + kSimulatedNote);
         EXPECT_TRUE(simulated.application->Record().Store().Tallies(0).value().empty());
 
@@ -169,7 +169,7 @@ TEST(RecordRuns, SimulatedDrawsAreKeptApartAndNeverCountInTheRealRecord) {
     ASSERT_EQ(kept.size(), 4u);
     int realDecided = 0;
     for (const LiveForecast& f : kept) {
-        if (f.drawClass == DrawClass::kReal && f.outcome != ForecastOutcome::Open) ++realDecided;
+        if (f.drawClass == DrawClass::kReal && f.outcome != ForecastOutcome::kOpen) ++realDecided;
     }
     EXPECT_EQ(realDecided, 1);
     EXPECT_TRUE(p.Text(control::kRecordLine).starts_with("实盘记录：近7天 预测1期 中"))
@@ -222,7 +222,7 @@ TEST(RecordRuns, ARecordThatCannotBeReadIsSaidAndNotExported) {
     ASSERT_TRUE(fixture.Start(p));
     std::string error;
     auto other = SqliteDatabase::Open((data / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::ReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("DROP TABLE forecasts"));
 
@@ -257,7 +257,7 @@ TEST(RecordRuns, ARecordAnotherProgramHoldsDelaysNoDrawAndCatchesUpWhenFreed) {
     }
     std::string error;
     auto other = SqliteDatabase::Open((data / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::ReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("BEGIN EXCLUSIVE"));
 
@@ -284,7 +284,7 @@ TEST(RecordRuns, ARecordAnotherProgramHoldsDelaysNoDrawAndCatchesUpWhenFreed) {
     const std::vector<LiveForecast> kept = Forecasts(p);
     ASSERT_EQ(kept.size(), 3u) << "one forecast per live draw, none lost";
     EXPECT_EQ(kept[2].firstPeriod, "20261211012");
-    EXPECT_NE(kept[2].outcome, ForecastOutcome::Open) << "decided by 012, written after it";
+    EXPECT_NE(kept[2].outcome, ForecastOutcome::kOpen) << "decided by 012, written after it";
     EXPECT_EQ(kept[0].firstPeriod, "20261211014");
     EXPECT_EQ(p.windows.ShownRecord().trend.back().period, "20261211013")
         << "the open window follows";

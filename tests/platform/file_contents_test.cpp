@@ -32,15 +32,15 @@ TEST(FileContents, ReadsTellMissingFromUnreadable) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"full", FileReadStatus::Ok, "a\r\nb"},
-        {"empty", FileReadStatus::Ok, ""},
-        {"absent", FileReadStatus::Missing, ""},
-        {"absent/inner", FileReadStatus::Missing, ""},
-        {"full/inner", FileReadStatus::Missing, ""},
-        {"folder", FileReadStatus::Failed, ""},
-        {"fifo", FileReadStatus::Failed, ""},
-        {"at-cap", FileReadStatus::Ok, std::string(16, 'x')},
-        {"over-cap", FileReadStatus::Failed, ""},
+        {"full", FileReadStatus::kOk, "a\r\nb"},
+        {"empty", FileReadStatus::kOk, ""},
+        {"absent", FileReadStatus::kMissing, ""},
+        {"absent/inner", FileReadStatus::kMissing, ""},
+        {"full/inner", FileReadStatus::kMissing, ""},
+        {"folder", FileReadStatus::kFailed, ""},
+        {"fifo", FileReadStatus::kFailed, ""},
+        {"at-cap", FileReadStatus::kOk, std::string(16, 'x')},
+        {"over-cap", FileReadStatus::kFailed, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,7 +66,7 @@ TEST_F(ProgramProcess, TerminalViewMapsNoQtLibrary) {
     const Case cases[] = {{nullptr, {}}, {"offscreen", {"--headless"}}};
     for (const Case& c : cases) {
         if (c.display) setenv("QT_QPA_PLATFORM", c.display, 1);
-        test::Child run = Start(VELTRA_PROGRAM, c.args, test::Watch::Output);
+        test::Child run = Start(VELTRA_PROGRAM, c.args, test::Watch::kOutput);
         ASSERT_GE(test::WaitForText(run, {"计划：", "历史开奖："}), 0) << run.text;
         const std::set<std::string> libraries = test::MappedLibraries(run.pid);
         test::End(run);
@@ -86,7 +86,7 @@ TEST_F(ProgramProcess, DesktopFaceFoundBesideTheProgramAndWhereItIsInstalled) {
     fs::create_directories(modules);
     fs::copy_file(VELTRA_FACE_MODULE, modules / "veltra_face_qt.so");
     for (const fs::path& program : {fs::path(VELTRA_PROGRAM), installed}) {
-        test::Child run = Start(program, {}, test::Watch::Error);
+        test::Child run = Start(program, {}, test::Watch::kError);
         ASSERT_GE(test::WaitForText(run, {"first-paint 主窗口 "}), 0) << program << run.text;
         const std::set<std::string> libraries = test::MappedLibraries(run.pid);
         test::End(run);
@@ -108,7 +108,7 @@ TEST_F(ProgramProcess, MissingOrBrokenModuleFallsBackToTheTerminalView) {
     for (const Case& c : cases) {
         if (c.moduleBytes)
             std::ofstream(program.parent_path() / "veltra_face_qt.so") << c.moduleBytes;
-        test::Child run = Start(program, {}, test::Watch::Output);
+        test::Child run = Start(program, {}, test::Watch::kOutput);
         ASSERT_GE(test::WaitForText(run, {"计划：", "历史开奖："}), 0) << run.text;
         const std::set<std::string> libraries = test::MappedLibraries(run.pid);
         test::End(run);

@@ -273,9 +273,9 @@ TEST_F(ProgramTest, UnreachableServerEndsWithItsMessageAndNoWindow) {
 
     // The terminal view then names the addresses tried and the local server, and the
     // program ends with a failure.
-    EXPECT_EQ(application->State().startupFailure, StartupFailure::ServerUnreachable);
+    EXPECT_EQ(application->State().startupFailure, StartupFailure::kServerUnreachable);
     const StartupReport report =
-        ReportStartupEnd(StartupFailure::ServerUnreachable, environment, 0);
+        ReportStartupEnd(StartupFailure::kServerUnreachable, environment, 0);
     EXPECT_EQ(report.exitCode, 1);
     EXPECT_NE(report.text.find("  " + ClosedEndpoint() + "\n  http://127.0.0.1:9/\n"),
               std::string::npos)
@@ -286,10 +286,11 @@ TEST_F(ProgramTest, UnreachableServerEndsWithItsMessageAndNoWindow) {
     HeadlessWindowSystem alone;
     Application single(alone, clock, launcher, transport, environment);
     EXPECT_FALSE(single.Start(exitCode));
-    EXPECT_EQ(single.State().startupFailure, StartupFailure::ServerUnreachable);
+    EXPECT_EQ(single.State().startupFailure, StartupFailure::kServerUnreachable);
     EXPECT_LT(alone.PendingEventRuns(), windows.PendingEventRuns()) << "no attempts at no address";
-    EXPECT_EQ(ReportStartupEnd(StartupFailure::ServerUnreachable, environment, 0).text.find("9/\n"),
-              std::string::npos);
+    EXPECT_EQ(
+        ReportStartupEnd(StartupFailure::kServerUnreachable, environment, 0).text.find("9/\n"),
+        std::string::npos);
 }
 
 TEST_F(ProgramTest, InstalledWithNoServerSaysWhatToRun) {
@@ -327,7 +328,7 @@ TEST_F(ProgramTest, InstalledWithNoServerSaysWhatToRun) {
                   "本地应用服务器没有运行，请在终端运行：\r\n" +
                       c.command);
         const StartupReport report =
-            ReportStartupEnd(StartupFailure::ServerUnreachable, environment, 0);
+            ReportStartupEnd(StartupFailure::kServerUnreachable, environment, 0);
         EXPECT_EQ(report.exitCode, 1);
         EXPECT_NE(report.text.find(": " + c.command + "\n"), std::string::npos) << report.text;
     }
@@ -343,25 +344,25 @@ TEST_F(ProgramTest, OnlyTheFallbackAnswering) {
 
 TEST_F(ProgramTest, NewerVersionDeclinedEndsTheProgram) {
     StartServer({"--offer-version", "1.42"});
-    windows.ScriptAnswers({MessageResult::Cancel});
+    windows.ScriptAnswers({MessageResult::kCancel});
     EXPECT_FALSE(Start());
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(windows.Messages().size(), 1u);
     EXPECT_EQ(windows.Messages()[0].text,
               std::string(kProduct) + "已经更新至1.42\r\n点击确定立即更新");
-    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::kOkCancel);
     EXPECT_FALSE(windows.WindowExists(kMainWindow));
     EXPECT_TRUE(launcher.launches.empty());
     // The terminal view says so on its last line.
-    EXPECT_EQ(application->State().startupFailure, StartupFailure::UpdateDeclined);
-    const StartupReport report = ReportStartupEnd(StartupFailure::UpdateDeclined, environment, 0);
+    EXPECT_EQ(application->State().startupFailure, StartupFailure::kUpdateDeclined);
+    const StartupReport report = ReportStartupEnd(StartupFailure::kUpdateDeclined, environment, 0);
     EXPECT_EQ(report.exitCode, 0);
     EXPECT_NE(report.text.find("未更新，程序结束"), std::string::npos);
 }
 
 TEST_F(ProgramTest, NewerVersionAcceptedStartsTheUpdaterWithFiveWords) {
     StartServer({"--offer-version", "1.5"});
-    windows.ScriptAnswers({MessageResult::Ok});
+    windows.ScriptAnswers({MessageResult::kOk});
     EXPECT_FALSE(Start());
     EXPECT_EQ(exitCode, 0);
     const std::filesystem::path updater = dir.Path() / "更新器";
@@ -417,7 +418,7 @@ TEST_F(ProgramTest, SignedUpdateFromTheLocalServer) {
         environment.currentDirectory = environment.executableDirectory = run.Path();
         environment.programOptions = {"--headless", "--server", environment.mainEndpoint};
         HeadlessWindowSystem windows;
-        windows.ScriptAnswers({MessageResult::Ok});
+        windows.ScriptAnswers({MessageResult::kOk});
         RecordingLauncher launcher;
         clock.now = k1005;
         Application offered(windows, clock, launcher, transport, environment);
@@ -452,7 +453,7 @@ TEST_F(ProgramTest, AFailedUpdateIsReportedAtTheNextStart) {
     ASSERT_FALSE(windows.Messages().empty());
     EXPECT_EQ(windows.Messages()[0].text,
               "更新失败，程序没有改动，仍是版本 1.41。\r\n签名验证失败 (bad signature)");
-    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::kOk);
     EXPECT_TRUE(windows.WindowVisible(kMainWindow));
 }
 
@@ -464,7 +465,7 @@ TEST_F(ProgramTest, AnInstalledProgramLeavesUpdatesToThePackageManager) {
     EXPECT_EQ(windows.Messages()[0].text, std::string(kProduct) +
                                               "已经更新至1.5\r\n请通过系统的软件包管理器（例如 "
                                               "apt）更新。");
-    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(windows.Messages()[0].buttons, MessageButtons::kOk);
     EXPECT_TRUE(launcher.launches.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "更新器"));
     EXPECT_TRUE(windows.WindowVisible(kMainWindow));

@@ -35,7 +35,7 @@ std::string ShownPeriod(const std::string& text) {
 std::vector<LiveForecast> Kept(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
-    EXPECT_TRUE(store.Open(data, error)) << error;
+    EXPECT_TRUE(store.Open(data, &error)) << error;
     return store.Forecasts().value_or(std::vector<LiveForecast>{});
 }
 
@@ -43,7 +43,7 @@ std::vector<LiveForecast> Kept(const std::filesystem::path& data) {
 std::string RunProgram(const std::string& server, const std::filesystem::path& work, int draws) {
     Child child = Spawn({VELTRA_PROGRAM, "--headless", "--server", server, "--data-dir",
                          (work / "data").string()},
-                        work.string(), Watch::Output);
+                        work.string(), Watch::kOutput);
     EXPECT_GT(WaitForText(child, {"实盘记录：", "历史开奖："}), 0) << child.text;
     std::string period = ShownPeriod(child.text);
     EXPECT_FALSE(period.empty()) << child.text;
@@ -69,7 +69,7 @@ TEST(RecordProcess, TheSecondRunHoldsTheFirstRunsForecastsAndMore) {
         << "nothing live yet at start: " << first;
     const std::vector<LiveForecast> afterFirst = Kept(work.Path() / "data");
     ASSERT_GE(afterFirst.size(), 2u) << first;
-    EXPECT_NE(afterFirst.back().outcome, ForecastOutcome::Open) << "decided by the second draw";
+    EXPECT_NE(afterFirst.back().outcome, ForecastOutcome::kOpen) << "decided by the second draw";
 
     const std::string second = RunProgram(server.MainUrl(), work.Path(), 1);
     EXPECT_NE(second.find("全部 预测0期 中0期 —，随机 —（模拟开奖不计入实盘记录）"),

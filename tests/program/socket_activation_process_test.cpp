@@ -109,7 +109,7 @@ TEST_F(SocketActivation, ServesTheProgramThroughPassedSocketsAndEndsWhenIdle) {
                                      "-l", "127.0.0.1:" + std::to_string(ports[1])};
     const std::vector<std::string> server = ServerArgs(ports[0], ports[1]);
     args.insert(args.end(), server.begin(), server.end());
-    test::Child manager = test::Spawn(args, work.Path().string(), test::Watch::Error,
+    test::Child manager = test::Spawn(args, work.Path().string(), test::Watch::kError,
                                       (work.Path() / "server.out").string());
     ASSERT_GE(test::WaitForText(manager, {"Listening on 127.0.0.1:" + std::to_string(ports[1])}), 0)
         << manager.text;
@@ -118,7 +118,7 @@ TEST_F(SocketActivation, ServesTheProgramThroughPassedSocketsAndEndsWhenIdle) {
     test::Child program =
         test::Spawn({VELTRA_PROGRAM, "--headless", "--server",
                      "http://127.0.0.1:" + std::to_string(ports[0]) + "/appinit.php"},
-                    work.Path().string(), test::Watch::Output);
+                    work.Path().string(), test::Watch::kOutput);
     EXPECT_GE(test::WaitForText(program, {"计划：", "历史开奖："}), 0) << program.text;
     test::End(program);
     EXPECT_GE(test::WaitForText(manager, {"Execing"}), 0) << manager.text;

@@ -67,7 +67,7 @@ class PrivateBus : public ::testing::Environment {
 
 const auto* const kBus = ::testing::AddGlobalTestEnvironment(new PrivateBus);
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 TEST(DesktopNotifier, ALiveDrawReachesTheNotificationServiceOnTheSessionBus) {
     if (PrivateBus::address.empty()) GTEST_SKIP() << "dbus-daemon is not installed";

@@ -23,7 +23,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05 at UTC+8
 

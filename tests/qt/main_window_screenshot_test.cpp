@@ -25,7 +25,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Xvfb));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kXvfb));
 
 constexpr int64_t k1005 = 1796954700;
 

@@ -41,7 +41,7 @@ std::string UserLocaleEnvironment::error;
 // Registered in this order: the locale first, then the application that adopts it.
 const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new UserLocaleEnvironment);
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 constexpr int64_t k1005 = 1796954700;
 constexpr const char* kProduct = "Veltra吉林快3平刷和值大小";
@@ -86,7 +86,7 @@ TEST(QtLocale, TheRecordWindowWritesPercentagesWithADot) {
         // hit.
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(dir.Path() / "data", error)) << error;
+        ASSERT_TRUE(store.Open(dir.Path() / "data", &error)) << error;
         const char* draws[] = {"20261211001", "20261211002", "20261211003", "20261211004"};
         const char* numbers[] = {"1,2,3", "6,6,6", "1,1,1", "5,5,6"};
         for (int i = 0; i < 4; ++i) {

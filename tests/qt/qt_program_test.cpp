@@ -37,7 +37,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05:00 at UTC+8: draw 010 is the newest
 constexpr const char* kProduct = "Veltra吉林快3平刷和值大小";
@@ -132,7 +132,7 @@ TEST_F(QtProgramTest, ComesUpShowingWhatTheHeadlessRunHolds) {
     // Every control, by its name, at its place, showing what the headless run holds.
     for (const ControlDesign& c : MainWindowDesign().controls) {
         SCOPED_TRACE(c.name);
-        if (c.kind == ControlKind::Timer) {
+        if (c.kind == ControlKind::kTimer) {
             auto* timer = test::FindControl<QTimer>(main, c.name.c_str());
             ASSERT_NE(timer, nullptr);
             EXPECT_TRUE(timer->isActive());
@@ -143,7 +143,7 @@ TEST_F(QtProgramTest, ComesUpShowingWhatTheHeadlessRunHolds) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(Shown(widget), Lf(headless.Text(kMainWindow, c.name)));
         EXPECT_EQ(!widget->isHidden(), headless.Visible(kMainWindow, c.name));
-        if (c.kind == ControlKind::BalloonTip) continue;
+        if (c.kind == ControlKind::kBalloonTip) continue;
         const Rect design = headless.Geometry(kMainWindow, c.name);
         EXPECT_EQ(design, c.geometry);
         EXPECT_EQ(widget->geometry(), QRect(design.x, design.y, design.width, design.height));

@@ -33,7 +33,7 @@ void QtTestEnvironment::SetUp() {
         runtimeDir = made;
         setenv("XDG_RUNTIME_DIR", made, 1);
     }
-    if (platform == Platform::Xvfb) {
+    if (platform == Platform::kXvfb) {
         display = std::make_unique<XvfbDisplay>();
         ASSERT_TRUE(display->Running()) << display->Error();
         setenv("DISPLAY", display->Name().c_str(), 1);

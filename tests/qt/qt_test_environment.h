@@ -22,7 +22,7 @@ namespace veltra::test {
 // XDG_RUNTIME_DIR.
 class QtTestEnvironment : public ::testing::Environment {
   public:
-    enum class Platform { Offscreen, Xvfb };
+    enum class Platform { kOffscreen, kXvfb };
     explicit QtTestEnvironment(Platform platform) : platform(platform) {}
     void SetUp() override;
     void TearDown() override;

@@ -35,7 +35,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 constexpr const char* kWindow = "测试窗口";
 
@@ -92,27 +92,27 @@ WindowDesign TestWindow() {
     w.background = "background";
     w.systemFrame = false;
     auto& c = w.controls;
-    c.push_back(MakeControl("标题栏", K::TransparentLabel, {0, 0, 300, 20}, "可拖动的标题"));
-    c.back().look = ControlLook::WindowTitle;
-    c.push_back(MakeControl("标签", K::Label, {10, 30, 80, 20}, "普通标签"));
-    c.push_back(MakeControl("透明标签", K::TransparentLabel, {100, 30, 80, 20}, "透明"));
-    c.push_back(MakeControl("面板", K::Panel, {90, 25, 40, 30}));  // covers part of both labels
-    c.push_back(MakeControl("面板按钮", K::Button, {2, 2, 30, 20}, "按", "面板"));
-    c.push_back(MakeControl("隐藏面板", K::Panel, {200, 60, 100, 40}));
+    c.push_back(MakeControl("标题栏", K::kTransparentLabel, {0, 0, 300, 20}, "可拖动的标题"));
+    c.back().look = ControlLook::kWindowTitle;
+    c.push_back(MakeControl("标签", K::kLabel, {10, 30, 80, 20}, "普通标签"));
+    c.push_back(MakeControl("透明标签", K::kTransparentLabel, {100, 30, 80, 20}, "透明"));
+    c.push_back(MakeControl("面板", K::kPanel, {90, 25, 40, 30}));  // covers part of both labels
+    c.push_back(MakeControl("面板按钮", K::kButton, {2, 2, 30, 20}, "按", "面板"));
+    c.push_back(MakeControl("隐藏面板", K::kPanel, {200, 60, 100, 40}));
     c.back().visible = false;
-    c.push_back(MakeControl("计划框", K::PlanEditBox, {10, 60, 180, 80}));
-    c.push_back(MakeControl("组合框", K::ComboBox, {200, 110, 60, 22}));
+    c.push_back(MakeControl("计划框", K::kPlanEditBox, {10, 60, 180, 80}));
+    c.push_back(MakeControl("组合框", K::kComboBox, {200, 110, 60, 22}));
     c.back().items = {"1", "2", "3"};
-    c.push_back(MakeControl("滑块", K::Slider, {10, 150, 150, 16}));
-    c.push_back(MakeControl("注数", K::SpinEditBox, {170, 148, 60, 22}, "25"));
-    c.push_back(MakeControl("列表", K::ListView, {240, 140, 150, 100}));
+    c.push_back(MakeControl("滑块", K::kSlider, {10, 150, 150, 16}));
+    c.push_back(MakeControl("注数", K::kSpinEditBox, {170, 148, 60, 22}, "25"));
+    c.push_back(MakeControl("列表", K::kListView, {240, 140, 150, 100}));
     c.back().columns = {{"期号", 90}, {"号码", 50}};
     c.back().rows = {{"样例", "0,0,0"}};
-    c.push_back(MakeControl("时钟", K::Timer, {0, 0, 0, 0}));
-    c.push_back(MakeControl("浏览框", K::Browser, {10, 180, 220, 110}));
-    c.push_back(MakeControl("提示", K::BalloonTip, {5, 5, 80, 24}));
+    c.push_back(MakeControl("时钟", K::kTimer, {0, 0, 0, 0}));
+    c.push_back(MakeControl("浏览框", K::kBrowser, {10, 180, 220, 110}));
+    c.push_back(MakeControl("提示", K::kBalloonTip, {5, 5, 80, 24}));
     c.back().visible = false;
-    c.push_back(MakeControl("关闭", K::PictureButton, {372, 0, 28, 33}));
+    c.push_back(MakeControl("关闭", K::kPictureButton, {372, 0, 28, 33}));
     c.back().picture = "button-close";
     return w;
 }
@@ -173,13 +173,13 @@ TEST_F(QtWindowSystemTest, BuildsEveryControlAsANamedWidgetInDescriptionOrder) {
 
     for (const ControlDesign& c : design.controls) {
         SCOPED_TRACE(c.name);
-        if (c.kind == ControlKind::Timer) {
+        if (c.kind == ControlKind::kTimer) {
             EXPECT_NE(test::FindControl<QTimer>(window, c.name.c_str()), nullptr);
             continue;
         }
         QWidget* widget = Widget(c.name.c_str());
         ASSERT_NE(widget, nullptr);
-        if (c.kind == ControlKind::BalloonTip) continue;  // a window of its own, placed when shown
+        if (c.kind == ControlKind::kBalloonTip) continue;  // a window of its own, placed when shown
         const QWidget* parent = c.parent.empty() ? window : Widget(c.parent.c_str());
         EXPECT_EQ(widget->parentWidget(), parent);
         EXPECT_EQ(widget->geometry(),
@@ -395,7 +395,7 @@ TEST_F(QtWindowSystemTest, MessageBoxesAreModalWithoutCaption) {
     Show();
     {
         test::MessageBoxAnswerer ok("确定");
-        EXPECT_EQ(windows.ShowMessage("第一句\r\n第二句", MessageButtons::Ok), MessageResult::Ok);
+        EXPECT_EQ(windows.ShowMessage("第一句\r\n第二句", MessageButtons::kOk), MessageResult::kOk);
         ASSERT_EQ(ok.Boxes().size(), 1u);
         EXPECT_EQ(ok.Boxes()[0].text, "第一句\n第二句");
         EXPECT_EQ(ok.Boxes()[0].caption, "");
@@ -403,9 +403,9 @@ TEST_F(QtWindowSystemTest, MessageBoxesAreModalWithoutCaption) {
     }
     for (const char* answer : {"确定", "取消"}) {
         test::MessageBoxAnswerer answerer(answer);
-        const MessageResult result = windows.ShowMessage("更新？", MessageButtons::OkCancel);
+        const MessageResult result = windows.ShowMessage("更新？", MessageButtons::kOkCancel);
         EXPECT_EQ(result,
-                  answer == std::string("确定") ? MessageResult::Ok : MessageResult::Cancel);
+                  answer == std::string("确定") ? MessageResult::kOk : MessageResult::kCancel);
         ASSERT_EQ(answerer.Boxes().size(), 1u);
         EXPECT_EQ(answerer.Boxes()[0].buttons, (std::vector<std::string>{"确定", "取消"}));
     }
@@ -429,7 +429,7 @@ TEST_F(QtWindowSystemTest, AHandlerEndingTheProgramLeavesEveryLoop) {
     windows.SetTimerPeriod(kWindow, "时钟", 0);
     events.onClose = [] { EndProcess(3); };
     QTimer::singleShot(0, window, [this] { window->close(); });
-    EXPECT_THROW(windows.ShowMessage("等待", MessageButtons::Ok), ProcessExit);
+    EXPECT_THROW(windows.ShowMessage("等待", MessageButtons::kOk), ProcessExit);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QTimer::singleShot(0, window, [this] { window->close(); });

@@ -28,7 +28,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Xvfb));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kXvfb));
 
 constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05:00 at UTC+8
 
@@ -42,7 +42,7 @@ struct NoLaunch : ProcessLauncher {
 void EarlierRuns(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     std::string period = "20261209005";
     uint32_t state = 12345;
     for (int i = 0; i < 2 * 82 - 10; ++i) {

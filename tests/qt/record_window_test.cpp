@@ -35,7 +35,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05:00 at UTC+8
 constexpr int kOldDraws = 120;
@@ -52,7 +52,7 @@ std::string Cell(QTableView* table, int row, int column) {
 void EarlierRuns(const std::filesystem::path& data) {
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     const auto live = [&](DrawClass drawClass, const std::string& period, int64_t at,
                           const std::string& numbers) {
         LiveForecast f;
@@ -236,7 +236,7 @@ TEST_F(RecordWindowTest, ARecordThatCannotBeReadIsSaidAndNothingIsExported) {
     // Another program breaks the file while the window is open.
     std::string error;
     auto other = SqliteDatabase::Open((dir.Path() / "data" / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::ReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("DROP TABLE forecasts"));
 

@@ -22,7 +22,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05:00 at UTC+8
 
@@ -31,7 +31,7 @@ TEST(TrendWindowScreenshot, WithTwoDaysOfDraws) {
     {
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+        ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
         std::vector<StoredDraw> draws;
         std::string period = "20261210001";
         uint32_t state = 12345;

@@ -24,7 +24,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 constexpr int64_t k1005 = 1796954700;  // 2026-12-11 10:05:00 at UTC+8
 
@@ -64,7 +64,7 @@ class TrendWindowTest : public ::testing::Test {
         {
             RecordStore store;
             std::string error;
-            ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+            ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
             ASSERT_TRUE(store.AddDraws(draws, k1005));
         }
         clock.now = k1005;

@@ -16,7 +16,7 @@ namespace veltra {
 namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(
-    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::Offscreen));
+    new test::QtTestEnvironment(test::QtTestEnvironment::Platform::kOffscreen));
 
 // What the socket buffers on loopback may hold beyond what the client read (Linux grows
 // a receive buffer up to 32 MiB by default, a send buffer up to 4 MiB).

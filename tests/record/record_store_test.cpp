@@ -53,7 +53,7 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
     {
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(data, error)) << error;
+        ASSERT_TRUE(store.Open(data, &error)) << error;
         ASSERT_TRUE(
             store.AddDraws({Draw("20261211009", "1,1,2"), Draw("20261211010", "6,6,5")}, 100));
         std::vector<LiveForecast> issued = {Forecast("20261211011", 3, "大")};
@@ -66,7 +66,7 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
     }
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     const std::vector<StoredDraw> draws = store.NewestDraws(10).value();
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(draws[0].period, "20261211011");
@@ -78,20 +78,20 @@ TEST(RecordStore, WhatIsWrittenComesBackAfterAReopen) {
     EXPECT_EQ(forecasts[0].lastPeriod, "20261211014");
     EXPECT_EQ(forecasts[0].forecast, "大");
     EXPECT_EQ(forecasts[0].chanceOutcomes, 108);
-    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Open);
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::kOpen);
 }
 
 TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     TempDir dir;
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
     std::vector<LiveForecast> issued = {Forecast("20261211011", 3, "大")};
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 1, issued));
     // 012 small, 013 big: a hit at 013, 014 changes nothing.
     std::vector<LiveForecast> none;
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211012", "1,1,1"), 2, none));
-    EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::Open);
+    EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::kOpen);
     std::vector<LiveForecast> next = {Forecast("20261211013", 2, "小")};
     next[0].firstPeriod = "20261211014";
     next[0].lastPeriod = "20261211015";
@@ -100,14 +100,14 @@ TEST(RecordStore, ForecastsAreDecidedByTheDrawsOfTheirWindow) {
     std::vector<LiveForecast> forecasts = store.Forecasts().value();
     ASSERT_EQ(forecasts.size(), 2u);
     const LiveForecast& first = forecasts[1];
-    EXPECT_EQ(first.outcome, ForecastOutcome::Hit);
+    EXPECT_EQ(first.outcome, ForecastOutcome::kHit);
     EXPECT_EQ(first.hitPeriod, "20261211013");
     EXPECT_EQ(first.hitNumbers, "6,6,6");
-    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Open) << "014 missed, 015 still to come";
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::kOpen) << "014 missed, 015 still to come";
     // Draws that come in at a start-up decide too: 015 big, the window's last: missed.
     ASSERT_TRUE(store.AddDraws({Draw("20261211015", "4,4,5")}, 5));
     forecasts = store.Forecasts().value();
-    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::Miss);
+    EXPECT_EQ(forecasts[0].outcome, ForecastOutcome::kMiss);
     EXPECT_EQ(forecasts[0].hitPeriod, "");
 
     const std::vector<RecordTally> tallies = store.Tallies(0).value();
@@ -128,7 +128,7 @@ TEST(RecordStore, EachClassKeepsItsOwnDrawsAndDecidesOnlyItsOwnForecasts) {
     {
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+        ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
         // The same period simulated and real: both kept, neither overwrites the other.
         ASSERT_TRUE(store.AddDraws(
             {Draw("20261211011", "1,1,1", kSimulated), Draw("20261211011", "6,6,6")}, 1));
@@ -145,7 +145,7 @@ TEST(RecordStore, EachClassKeepsItsOwnDrawsAndDecidesOnlyItsOwnForecasts) {
         ASSERT_EQ(kept.size(), 2u);
         for (const LiveForecast& f : kept) {
             EXPECT_EQ(f.outcome,
-                      f.drawClass == kSimulated ? ForecastOutcome::Hit : ForecastOutcome::Open)
+                      f.drawClass == kSimulated ? ForecastOutcome::kHit : ForecastOutcome::kOpen)
                 << DrawClassText(f.drawClass);
         }
         EXPECT_TRUE(store.Tallies(0).value().empty()) << "a simulated hit is no real one";
@@ -153,7 +153,7 @@ TEST(RecordStore, EachClassKeepsItsOwnDrawsAndDecidesOnlyItsOwnForecasts) {
     }
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
     EXPECT_EQ(store.DrawCount(), 4);
     EXPECT_EQ(store.DrawCount(kSimulated), 2);
     EXPECT_EQ(store.DrawCount(DrawClass::kReplay), 0);
@@ -167,7 +167,7 @@ TEST(RecordStore, EachClassKeepsItsOwnDrawsAndDecidesOnlyItsOwnForecasts) {
     EXPECT_EQ(simulated[1].drawClass, kSimulated);
     for (const LiveForecast& f : store.Forecasts().value()) {
         EXPECT_EQ(f.outcome,
-                  f.drawClass == kSimulated ? ForecastOutcome::Hit : ForecastOutcome::Miss);
+                  f.drawClass == kSimulated ? ForecastOutcome::kHit : ForecastOutcome::kMiss);
         EXPECT_EQ(f.hitNumbers, f.drawClass == kSimulated ? "6,6,5" : "");
     }
     const std::vector<RecordTally> tallies = store.Tallies(0).value();
@@ -180,14 +180,14 @@ TEST(RecordStore, AReadThatFailsIsAFailureNeverAnEmptyRecord) {
     TempDir dir;
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(dir.Path(), error)) << error;
+    ASSERT_TRUE(store.Open(dir.Path(), &error)) << error;
     std::vector<LiveForecast> issued = {Forecast("20261211011", 1, "大")};
     ASSERT_TRUE(store.AddLiveDraw(Draw("20261211011", "1,2,3"), 1, issued));
     ASSERT_TRUE(store.AddDraws({Draw("20261211012", "6,6,6")}, 2));
     ASSERT_EQ(store.Tallies(0).value().size(), 1u);
     // Another program breaks the file under the open store.
     auto other = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
-                                      SqliteDatabase::Mode::ReadWrite, error);
+                                      SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(other) << error;
     ASSERT_TRUE(other->Execute("DROP TABLE forecasts; DROP TABLE draws;"));
     EXPECT_FALSE(store.Forecasts());
@@ -208,7 +208,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
     dir.Write("corrupt/record.db", garbage);
     RecordStore store;
     std::string error;
-    EXPECT_FALSE(store.Open(corrupt, error));
+    EXPECT_FALSE(store.Open(corrupt, &error));
     EXPECT_NE(error.find("record.db"), std::string::npos) << error;
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(test::FileBytes(corrupt / "record.db"), garbage);
@@ -218,7 +218,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
     // A data directory that cannot be made (a file is in the way).
     dir.Write("file", "x");
     error.clear();
-    EXPECT_FALSE(store.Open(dir.Path() / "file" / "data", error));
+    EXPECT_FALSE(store.Open(dir.Path() / "file" / "data", &error));
     EXPECT_FALSE(error.empty());
 
     // A directory the user may not write to (root may write anywhere).
@@ -227,7 +227,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
         std::filesystem::create_directories(locked);
         chmod(locked.c_str(), 0500);
         error.clear();
-        EXPECT_FALSE(store.Open(locked, error));
+        EXPECT_FALSE(store.Open(locked, &error));
         EXPECT_FALSE(error.empty());
         chmod(locked.c_str(), 0700);
     }
@@ -238,7 +238,7 @@ TEST(RecordStore, AFileThatCannotBeUsedIsRefusedWithItsNameAndLeftAsItWas) {
 void MakeDatabase(const std::filesystem::path& path, const std::string& statements) {
     std::string error;
     auto database =
-        SqliteDatabase::Open(path.string(), SqliteDatabase::Mode::ReadWriteCreate, error);
+        SqliteDatabase::Open(path.string(), SqliteDatabase::Mode::kReadWriteCreate, &error);
     ASSERT_TRUE(database) << error;
     ASSERT_TRUE(database->Execute(statements)) << database->LastError();
 }
@@ -307,7 +307,7 @@ TEST(RecordStore, AFileNotOursOrNewerIsReadOnlyAndLeftByteForByte) {
         const std::string otherBefore = test::FileBytes(other);
         RecordStore store;
         std::string error;
-        EXPECT_FALSE(store.Open(data, error)) << c.name;
+        EXPECT_FALSE(store.Open(data, &error)) << c.name;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
         EXPECT_FALSE(store.OpenBusy()) << c.name;
         if (regular) {
@@ -346,7 +346,7 @@ TEST(RecordStore, ASchema1RecordIsBroughtToSchema2WithItsRowsUnknown) {
         {
             RecordStore store;
             std::string error;
-            ASSERT_TRUE(store.Open(data, error)) << c.name << ": " << error;
+            ASSERT_TRUE(store.Open(data, &error)) << c.name << ": " << error;
             const std::vector<StoredDraw> draws = store.NewestDraws(-1).value();
             ASSERT_EQ(draws.size(), 1u) << c.name;
             EXPECT_EQ(draws[0].period, "20261211001");
@@ -361,16 +361,16 @@ TEST(RecordStore, ASchema1RecordIsBroughtToSchema2WithItsRowsUnknown) {
             // honest record still counts nothing of it.
             std::vector<LiveForecast> none;
             ASSERT_TRUE(store.AddLiveDraw(Draw("20261211002", "6,6,6"), 2, none));
-            EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::Open) << c.name;
+            EXPECT_EQ(store.Forecasts().value()[0].outcome, ForecastOutcome::kOpen) << c.name;
             ASSERT_TRUE(store.AddDraws({Draw("20261211002", "6,6,5", DrawClass::kUnknown)}, 3));
             kept = store.Forecasts().value();
-            EXPECT_EQ(kept[0].outcome, ForecastOutcome::Hit) << c.name;
+            EXPECT_EQ(kept[0].outcome, ForecastOutcome::kHit) << c.name;
             EXPECT_EQ(kept[0].hitNumbers, "6,6,5");
             EXPECT_TRUE(store.Tallies(0).value().empty()) << c.name;
         }
         std::string error;
         auto raw = SqliteDatabase::Open((data / kRecordFileName).string(),
-                                        SqliteDatabase::Mode::ReadWrite, error);
+                                        SqliteDatabase::Mode::kReadWrite, &error);
         ASSERT_TRUE(raw) << error;
         EXPECT_EQ(raw->QueryInteger("PRAGMA application_id"), kRecordApplicationId) << c.name;
         EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 2) << c.name;
@@ -380,7 +380,7 @@ TEST(RecordStore, ASchema1RecordIsBroughtToSchema2WithItsRowsUnknown) {
             << c.name << ": the old tables are gone, the indexes made anew";
         EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM draws"), 3) << c.name;
         RecordStore again;
-        EXPECT_TRUE(again.Open(data, error)) << c.name << ": " << error;
+        EXPECT_TRUE(again.Open(data, &error)) << c.name << ": " << error;
         EXPECT_EQ(again.Forecasts().value().size(), 1u) << c.name << ": migrated once";
     }
 }
@@ -394,10 +394,10 @@ TEST(RecordStore, AMigrationThatFailsLeavesSchema1AsItWas) {
                      "CREATE TABLE draws_schema1(x); PRAGMA application_id=1447842371;");
     RecordStore store;
     std::string error;
-    EXPECT_FALSE(store.Open(dir.Path(), error));
+    EXPECT_FALSE(store.Open(dir.Path(), &error));
     EXPECT_NE(error.find("cannot write the record"), std::string::npos) << error;
     auto raw = SqliteDatabase::Open((dir.Path() / kRecordFileName).string(),
-                                    SqliteDatabase::Mode::ReadWrite, error);
+                                    SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(raw) << error;
     EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 1);
     EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM draws WHERE period='20261211001'"), 1);
@@ -411,7 +411,7 @@ TEST(RecordStore, AMigrationThatFailsLeavesSchema1AsItWas) {
 [[noreturn]] void WriteForEver(const std::filesystem::path& data, int first, int writeEnd) {
     RecordStore store;
     std::string error;
-    if (!store.Open(data, error)) _exit(2);
+    if (!store.Open(data, &error)) _exit(2);
     for (int i = first;; ++i) {
         const std::string period = "2026" + std::to_string(1000000 + i).substr(1);
         std::vector<LiveForecast> issued = {Forecast(period, 1, i % 2 ? "大" : "小", i)};
@@ -423,15 +423,15 @@ TEST(RecordStore, AMigrationThatFailsLeavesSchema1AsItWas) {
 // Every forecast stored has the draw it was issued after: a write is whole or absent.
 void ExpectWholeWrites(const std::filesystem::path& data) {
     std::string error;
-    auto database =
-        SqliteDatabase::Open((data / "record.db").string(), SqliteDatabase::Mode::ReadWrite, error);
+    auto database = SqliteDatabase::Open((data / "record.db").string(),
+                                         SqliteDatabase::Mode::kReadWrite, &error);
     ASSERT_TRUE(database) << error;
     SqliteStatement check = database->Prepare("PRAGMA integrity_check");
-    ASSERT_EQ(check.Next(), SqliteStatement::Step::Row);
+    ASSERT_EQ(check.Next(), SqliteStatement::Step::kRow);
     EXPECT_EQ(check.Text(0), "ok");
     SqliteStatement counts =
         database->Prepare("SELECT (SELECT count(*) FROM draws), (SELECT count(*) FROM forecasts)");
-    ASSERT_EQ(counts.Next(), SqliteStatement::Step::Row);
+    ASSERT_EQ(counts.Next(), SqliteStatement::Step::kRow);
     EXPECT_EQ(counts.Integer(0), counts.Integer(1));
 }
 
@@ -463,7 +463,7 @@ TEST(RecordStore, AWriterKilledAtAnyMomentLeavesWholeTransactions) {
     }
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     EXPECT_GE(store.DrawCount().value(), 20 * 1 + 0);
 }
 
@@ -473,7 +473,7 @@ TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
     {
         RecordStore store;
         std::string error;
-        ASSERT_TRUE(store.Open(data, error)) << error;
+        ASSERT_TRUE(store.Open(data, &error)) << error;
     }
     constexpr int kWrites = 200;
     pid_t children[2];
@@ -483,7 +483,7 @@ TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
         if (children[c] == 0) {
             RecordStore store;
             std::string error;
-            if (!store.Open(data, error)) _exit(2);
+            if (!store.Open(data, &error)) _exit(2);
             for (int i = 0; i < kWrites; ++i) {
                 const int n = c * 10000 + i + 1;
                 const std::string period = "2026" + std::to_string(1000000 + n).substr(1);
@@ -500,7 +500,7 @@ TEST(RecordStore, TwoProgramsOnOneFileBothWriteEverything) {
     }
     RecordStore store;
     std::string error;
-    ASSERT_TRUE(store.Open(data, error)) << error;
+    ASSERT_TRUE(store.Open(data, &error)) << error;
     EXPECT_EQ(store.DrawCount(), 2 * kWrites);
     EXPECT_EQ(store.Forecasts().value().size(), 2u * kWrites);
     ExpectWholeWrites(data);

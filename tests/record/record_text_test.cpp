@@ -72,7 +72,7 @@ TEST(RecordCsv, BomHeaderAndQuotedRows) {
     f.lastPeriod = "20261211014";
     f.forecast = "大";
     f.issuedText = "2026-12-11 10:10:10";
-    f.outcome = ForecastOutcome::Hit;
+    f.outcome = ForecastOutcome::kHit;
     f.hitPeriod = "20261211013";
     f.hitNumbers = "4,5,6";
     f.drawClass = DrawClass::kReal;

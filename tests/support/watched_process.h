@@ -27,7 +27,7 @@ inline int64_t MonotonicNs() {
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
-enum class Watch { Output, Error };
+enum class Watch { kOutput, kError };
 
 struct Child {
     pid_t pid = -1;
@@ -46,8 +46,8 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& dire
     if (pipe2(fds, O_CLOEXEC) != 0) return child;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const int watched = watch == Watch::Output ? STDOUT_FILENO : STDERR_FILENO;
-    const int other = watch == Watch::Output ? STDERR_FILENO : STDOUT_FILENO;
+    const int watched = watch == Watch::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+    const int other = watch == Watch::kOutput ? STDERR_FILENO : STDOUT_FILENO;
     posix_spawn_file_actions_adddup2(&actions, fds[1], watched);
     posix_spawn_file_actions_addopen(&actions, other, otherFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -13,10 +13,10 @@ TEST(HeadlessWindowSystem, KeepsControlTextAndAnswersMessagesInOrder) {
     EXPECT_EQ(windows.Text("main", "box"), "计划");
     EXPECT_EQ(windows.Control("main", "box")->selectionStart, -1);
 
-    windows.ScriptAnswers({MessageResult::Cancel, MessageResult::Cancel});
-    EXPECT_EQ(windows.ShowMessage("offer", MessageButtons::OkCancel), MessageResult::Cancel);
-    EXPECT_EQ(windows.ShowMessage("note", MessageButtons::Ok), MessageResult::Ok);
-    EXPECT_EQ(windows.ShowMessage("again", MessageButtons::OkCancel), MessageResult::Ok);
+    windows.ScriptAnswers({MessageResult::kCancel, MessageResult::kCancel});
+    EXPECT_EQ(windows.ShowMessage("offer", MessageButtons::kOkCancel), MessageResult::kCancel);
+    EXPECT_EQ(windows.ShowMessage("note", MessageButtons::kOk), MessageResult::kOk);
+    EXPECT_EQ(windows.ShowMessage("again", MessageButtons::kOkCancel), MessageResult::kOk);
     ASSERT_EQ(windows.Messages().size(), 3u);
     EXPECT_EQ(windows.Messages()[0].text, "offer");
 

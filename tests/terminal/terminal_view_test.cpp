@@ -227,7 +227,7 @@ TEST_F(TerminalViewTest, PlainLogTellsTheCountdownOnlyWhenItsStateChanges) {
 TEST_F(TerminalViewTest, PlainOutputHasNoEscapesAndShowsMessages) {
     Open(false);
     LoadingWindow(windows).Show("正在获取网络数据,请稍后……");
-    windows.ShowMessage("初始化失败：连接超时 错误代码：9999", MessageButtons::Ok);
+    windows.ShowMessage("初始化失败：连接超时 错误代码：9999", MessageButtons::kOk);
     StartUp();
     LoadingWindow(windows).Close();
     view->Idle();
@@ -251,7 +251,7 @@ TEST_F(TerminalViewTest, ControlCharactersFromTheServerNeverReachTheTerminal) {
         main.ShowCurrentDraw("当前期号：" + hostile, "1,2,3");
         main.AddHistoryRow(hostile, hostile);
         windows.SetText(kMainWindow, control::kPlanBox, "计划\t" + hostile + "\r\n下一行");
-        windows.ShowMessage("错误：" + hostile, MessageButtons::Ok);
+        windows.ShowMessage("错误：" + hostile, MessageButtons::kOk);
         view->Idle();
         const std::string text = Take();
         const std::string shown = terminal ? WithoutEscapes(text) : text;
@@ -342,26 +342,26 @@ TEST_F(TerminalViewTest, MessageBoxesAreAnsweredFromTheTerminalOrDeclined) {
         MessageResult answer;
         const char* printed;
     } cases[] = {
-        {MessageButtons::Ok, false, false, "", MessageResult::Ok, ""},
-        {MessageButtons::OkCancel, false, false, "y\n", MessageResult::Cancel,
+        {MessageButtons::kOk, false, false, "", MessageResult::kOk, ""},
+        {MessageButtons::kOkCancel, false, false, "y\n", MessageResult::kCancel,
          "确定/取消：取消（标准输入不是终端）\n"},
-        {MessageButtons::OkCancel, false, true, "", MessageResult::Ok,
+        {MessageButtons::kOkCancel, false, true, "", MessageResult::kOk,
          "确定/取消：确定（自动接受）\n"},
-        {MessageButtons::OkCancel, true, true, "n\n", MessageResult::Ok,
+        {MessageButtons::kOkCancel, true, true, "n\n", MessageResult::kOk,
          "确定/取消：确定（自动接受）\n"},
-        {MessageButtons::OkCancel, true, false, "y\n", MessageResult::Ok,
+        {MessageButtons::kOkCancel, true, false, "y\n", MessageResult::kOk,
          "确定/取消？[y/N] 确定/取消：确定\n"},
-        {MessageButtons::OkCancel, true, false, " YES \n", MessageResult::Ok,
+        {MessageButtons::kOkCancel, true, false, " YES \n", MessageResult::kOk,
          "确定/取消？[y/N] 确定/取消：确定\n"},
-        {MessageButtons::OkCancel, true, false, "确定\n", MessageResult::Ok,
+        {MessageButtons::kOkCancel, true, false, "确定\n", MessageResult::kOk,
          "确定/取消？[y/N] 确定/取消：确定\n"},
-        {MessageButtons::OkCancel, true, false, "ok", MessageResult::Ok,
+        {MessageButtons::kOkCancel, true, false, "ok", MessageResult::kOk,
          "确定/取消？[y/N] 确定/取消：确定\n"},
-        {MessageButtons::OkCancel, true, false, "n\n", MessageResult::Cancel,
+        {MessageButtons::kOkCancel, true, false, "n\n", MessageResult::kCancel,
          "确定/取消？[y/N] 确定/取消：取消\n"},
-        {MessageButtons::OkCancel, true, false, "\n", MessageResult::Cancel,
+        {MessageButtons::kOkCancel, true, false, "\n", MessageResult::kCancel,
          "确定/取消？[y/N] 确定/取消：取消\n"},
-        {MessageButtons::OkCancel, true, false, "", MessageResult::Cancel,
+        {MessageButtons::kOkCancel, true, false, "", MessageResult::kCancel,
          "确定/取消？[y/N] 确定/取消：取消\n"},
     };
     for (const Case& c : cases) {
@@ -374,8 +374,8 @@ TEST_F(TerminalViewTest, MessageBoxesAreAnsweredFromTheTerminalOrDeclined) {
 
     // On a terminal the box stays at the screen's foot with its answer.
     Open(true, false, false);
-    EXPECT_EQ(windows.ShowMessage("发现新版本1.5", MessageButtons::OkCancel),
-              MessageResult::Cancel);
+    EXPECT_EQ(windows.ShowMessage("发现新版本1.5", MessageButtons::kOkCancel),
+              MessageResult::kCancel);
     EXPECT_NE(Take().find("消息：发现新版本1.5  确定/取消：取消（标准输入不是终端）"),
               std::string::npos);
 }

@@ -136,6 +136,7 @@ TEST(PlanReplay, BadRowsAreRefusedWithTheirLineNumber) {
         {"t|+|20261211002|+|x|+|1,2,7|+|5", "line 2: the numbers are not three faces 1..6"},
         {"t|+|20261211002|+|x|+|1,2|+|5", "line 2: the numbers are not three faces 1..6"},
         {"t|+|20261211002|+|x|+|1,2,3,4|+|5", "line 2: the numbers are not three faces 1..6"},
+        {"t|+|20261211002|+|x|+|1,2,3,|+|5", "line 2: the numbers are not three faces 1..6"},
         {"t|+|20261211002|+|x|+|1, 2,3|+|5", "line 2: the numbers are not three faces 1..6"},
         {"t|+|20261211002|+|x|+|0,2,3|+|5", "line 2: the numbers are not three faces 1..6"},
         {"t|+|20261211002|+|" + std::string(4100, 'x') + "|+|1,2,3|+|5",
