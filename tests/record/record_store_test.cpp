@@ -165,7 +165,8 @@ TEST(RecordStore, EachClassKeepsItsOwnDrawsAndDecidesOnlyItsOwnForecasts) {
     ASSERT_EQ(simulated.size(), 2u);
     EXPECT_EQ(simulated[1].numbers, "1,1,1");
     EXPECT_EQ(simulated[1].drawClass, kSimulated);
-    for (const LiveForecast& f : store.Forecasts().value()) {
+    const std::vector<LiveForecast> forecasts = store.Forecasts().value();
+    for (const LiveForecast& f : forecasts) {
         EXPECT_EQ(f.outcome,
                   f.drawClass == kSimulated ? ForecastOutcome::kHit : ForecastOutcome::kMiss);
         EXPECT_EQ(f.hitNumbers, f.drawClass == kSimulated ? "6,6,5" : "");
