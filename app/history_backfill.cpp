@@ -119,8 +119,9 @@ std::optional<std::string> BackfillRowProblem(const DrawTable& table, int row, i
     const std::optional<Period> period = Period::Parse(periodText);
     if (!period || !drawDay.Holds(*period)) return periodText + "：不是期号";
     if (period->DayNumber() != dayNumber) return periodText + "：不是所查日期的期号";
-    const std::optional<CivilTime> time = ParseLocalDateTime(timeText);
-    if (!time || DayNumber(*time) != dayNumber) return periodText + "：开奖时间不在当天";
+    // The period names the draw's day; its draw time is kept as the server gives it (a
+    // demonstration day draws a day's periods minutes apart, at other days' times).
+    if (!ParseLocalDateTime(timeText)) return periodText + "：开奖时间不是日期时间";
     if (!FacesOfNumbers(numbers)) return periodText + "：开奖号码不是三个点数";
     *draw = DrawRecord{table.Cell(row, 1), periodText, timeText, numbers, 0};
     return std::nullopt;

@@ -102,6 +102,9 @@ Figures Measure(int draws, int opens, bool scroll) {
     clock.now = kNow;
     veltra::LiveRecord record(clock, kBeijing);
     if (!record.Open(data, veltra::DrawClass::kReal)) std::exit(2);
+    // The record's thread opens the store; the reader follows once it has.
+    record.WaitIdle();
+    if (!record.TakeResults() || !record.Available()) std::exit(2);
     veltra::QtWindowSystem windows;
     std::vector<double> build, show, whole;
     Figures f;
