@@ -351,6 +351,19 @@ bool RecordStore::AddLiveDraw(const StoredDraw& draw, int64_t seenAt,
     return transaction.Commit() || Fail("cannot commit the live draw");
 }
 
+// The rows of a query selecting period, draw_time, numbers, draw_class; nothing when a
+// step fails.
+std::optional<std::vector<StoredDraw>> RecordStore::ReadDraws(SqliteStatement& query) {
+    std::vector<StoredDraw> draws;
+    SqliteStatement::Step step = SqliteStatement::Step::kError;
+    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
+        draws.push_back(
+            {query.Text(0), query.Text(1), query.Text(2), DrawClassOfText(query.Text(3))});
+    }
+    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the draws");
+    return draws;
+}
+
 std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count,
                                                                 std::optional<DrawClass> only) {
     if (!database) return Unread("no record store");
@@ -361,14 +374,7 @@ std::optional<std::vector<StoredDraw>> RecordStore::NewestDraws(int count,
                "ORDER BY period DESC, draw_class LIMIT ?1");
     query.Bind(1, int64_t{count});
     if (only) query.Bind(2, std::string_view(DrawClassText(*only)));
-    std::vector<StoredDraw> draws;
-    SqliteStatement::Step step = SqliteStatement::Step::kError;
-    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
-        draws.push_back(
-            {query.Text(0), query.Text(1), query.Text(2), DrawClassOfText(query.Text(3))});
-    }
-    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the draws");
-    return draws;
+    return ReadDraws(query);
 }
 
 std::optional<int64_t> RecordStore::DrawCount(std::optional<DrawClass> only) {
@@ -394,14 +400,7 @@ std::optional<std::vector<StoredDraw>> RecordStore::DrawsBetween(const std::stri
                "AND period <= ?2 AND length(period) = length(?1) ORDER BY period, draw_class");
     query.Bind(1, first).Bind(2, last);
     if (only) query.Bind(3, std::string_view(DrawClassText(*only)));
-    std::vector<StoredDraw> draws;
-    SqliteStatement::Step step = SqliteStatement::Step::kError;
-    while ((step = query.Next()) == SqliteStatement::Step::kRow) {
-        draws.push_back(
-            {query.Text(0), query.Text(1), query.Text(2), DrawClassOfText(query.Text(3))});
-    }
-    if (step != SqliteStatement::Step::kDone) return Unread("cannot read the draws");
-    return draws;
+    return ReadDraws(query);
 }
 
 std::optional<std::vector<LiveForecast>> RecordStore::Forecasts() {

@@ -117,6 +117,7 @@ class RecordStore {
   private:
     bool Fail(const std::string& what);
     std::nullopt_t Unread(const std::string& what);
+    std::optional<std::vector<StoredDraw>> ReadDraws(SqliteStatement& query);
     bool InsertDraw(const StoredDraw& draw, int64_t seenAt);
     bool DecideOpen(int64_t now);
 
